@@ -1,0 +1,36 @@
+# Thin wrapper: every target installs what it needs, then drives CMake/CTest.
+comma := ,
+BUILD    ?= build
+SANITIZE ?=
+JOBS     ?= $(shell nproc)
+XVFB      = xvfb-run -a -s "-screen 0 1280x1024x24"
+
+ifneq ($(SANITIZE),)
+BUILD := build-$(subst $(comma),-,$(SANITIZE))
+endif
+
+
+.PHONY: all deps build run test bench fuzz soak clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD) -DSANITIZE=$(SANITIZE) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: no display found; start it under Xvfb: $(XVFB) make run"; exit 1; fi
+	cd course && ../$(BUILD)/textbook
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j 4
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+clean:
+	rm -rf build build-*

@@ -1,0 +1,18 @@
+// Entry point: prepares the engine, creates the windows and runs.
+#include "app/startup.h"
+#include "app/tform1.h"
+#include "windowing/application.h"
+
+int main(int argc, char **argv)
+{
+    app::PrepareProcess();
+    if (!app::DisplayAvailable())
+        return app::ReportNoDisplay(argc > 0 ? argv[0] : "textbook");
+
+    windowing::TApplication application(argc, argv);
+    return application.Execute([&application] {
+        application.Initialize();
+        application.CreateForm(Form1);
+        application.Run();
+    });
+}

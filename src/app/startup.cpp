@@ -1,0 +1,39 @@
+#include "app/startup.h"
+
+#include "browser/browserengine.h"
+#include "windowing/errorbox.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace app {
+
+void PrepareProcess()
+{
+    browser::BrowserEngine::RegisterSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The engine's sandbox refuses to start as root; ordinary users keep it.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+bool DisplayAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+int ReportNoDisplay(const char *argv0)
+{
+    const QString text = windowing::StartupFailureText(
+        QStringLiteral("EInvalidOperation"), QFileInfo(QString::fromLocal8Bit(argv0)).fileName(), 0,
+        QStringLiteral("No display to show the window on (DISPLAY is not set); "
+                       "run it under Xvfb: xvfb-run -a ./textbook"));
+    std::fprintf(stderr, "%s: %s", windowing::kStartupFailureCaption, qPrintable(text));
+    return 1;
+}
+
+} // namespace app

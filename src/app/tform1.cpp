@@ -1,0 +1,67 @@
+#include "app/tform1.h"
+
+#include "app/pagecatalogue.h"
+#include "windowing/accesskeys.h"
+
+using app::PagePath;
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+// Designed placement and client size at 96 pixels per inch.
+constexpr QPoint kDesignedPosition(225, 166);
+constexpr QSize kDesignedClientSize(703, 446);
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : TForm(parent)
+{
+    setupUi(this);
+    setObjectName(QStringLiteral("Form1"));
+    windowing::AssignAccessKeys(MainMenu1);
+    resize(kDesignedClientSize.width(),
+           kDesignedClientSize.height() + MainMenu1->sizeHint().height());
+    move(kDesignedPosition);
+}
+
+void TForm1::FormActivate()
+{
+    WebBrowser1->Navigate(PagePath(1));
+}
+
+void TForm1::N3Click() { WebBrowser1->Navigate(PagePath(1)); }
+void TForm1::N11Click() { WebBrowser1->Navigate(PagePath(2)); }
+void TForm1::N21Click() { WebBrowser1->Navigate(PagePath(3)); }
+void TForm1::N31Click() { WebBrowser1->Navigate(PagePath(4)); }
+void TForm1::N41Click() { WebBrowser1->Navigate(PagePath(5)); }
+void TForm1::N51Click() { WebBrowser1->Navigate(PagePath(6)); }
+void TForm1::N61Click() { WebBrowser1->Navigate(PagePath(7)); }
+void TForm1::N71Click() { WebBrowser1->Navigate(PagePath(8)); }
+void TForm1::N12Click() { WebBrowser1->Navigate(PagePath(9)); }
+void TForm1::N22Click() { WebBrowser1->Navigate(PagePath(10)); }
+void TForm1::N32Click() { WebBrowser1->Navigate(PagePath(11)); }
+void TForm1::N5Click() { WebBrowser1->Navigate(PagePath(12)); }
+
+void TForm1::sSpeedButton1Click()
+{
+    try {
+        WebBrowser1->GoBack();
+    } catch (...) {
+    }
+}
+
+void TForm1::sSpeedButton2Click() { WebBrowser1->Navigate(PagePath(1)); }
+
+void TForm1::sSpeedButton3Click()
+{
+    try {
+        WebBrowser1->GoForward();
+    } catch (...) {
+    }
+}
+
+void TForm1::sSpeedButton4Click()
+{
+    Form1->Close();
+}

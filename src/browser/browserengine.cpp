@@ -1,0 +1,114 @@
+#include "browser/browserengine.h"
+
+#include "browser/oleexception.h"
+#include "browser/requestinterceptor.h"
+#include "browser/schemehandler.h"
+#include "windowing/application.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlScheme>
+
+namespace browser {
+
+namespace {
+
+BrowserEngine *g_engine = nullptr;
+
+const char *const kHelperName = "QtWebEngineProcess";
+
+bool IsExecutableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+} // namespace
+
+void BrowserEngine::RegisterSchemes()
+{
+    QWebEngineUrlScheme archive(kArchiveScheme);
+    archive.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    archive.setFlags(QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(archive);
+
+    QWebEngineUrlScheme cid(kCidScheme);
+    cid.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    cid.setFlags(QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(cid);
+}
+
+QString BrowserEngine::HelperProcessPath()
+{
+    // The engine itself honours the variable first; when it is set, nothing else counts.
+    const QString fromEnvironment = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+    if (!fromEnvironment.isEmpty())
+        return IsExecutableFile(fromEnvironment) ? fromEnvironment : QString();
+    const QString candidates[] = {
+        QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QLatin1Char('/') + QLatin1String(kHelperName),
+        QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kHelperName),
+    };
+    for (const QString &candidate : candidates)
+        if (IsExecutableFile(candidate))
+            return candidate;
+    return QString();
+}
+
+void BrowserEngine::CheckHelperProcess()
+{
+    if (HelperProcessPath().isEmpty())
+        throw EOleSysError(REGDB_E_CLASSNOTREG_,
+                           QStringLiteral("не найден вспомогательный процесс веб-движка %1")
+                               .arg(QLatin1String(kHelperName)));
+}
+
+BrowserEngine &BrowserEngine::Instance()
+{
+    if (!g_engine) {
+        CheckHelperProcess();
+        g_engine = new BrowserEngine;
+        if (auto *app = windowing::TApplication::Instance())
+            app->AddShutdownStep([] { Release(); });
+    }
+    return *g_engine;
+}
+
+void BrowserEngine::Release()
+{
+    delete g_engine;
+    g_engine = nullptr;
+}
+
+BrowserEngine::BrowserEngine() : server_(registry_, cache_)
+{
+    // No storage name: off the record, nothing is written to disk.
+    profile_ = new QWebEngineProfile(this);
+    profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    profile_->setSpellCheckEnabled(false);
+    QWebEngineSettings *settings = profile_->settings();
+    // Saved pages run no scripts of their own.
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+
+    handler_ = new SchemeHandler(server_, this);
+    profile_->installUrlSchemeHandler(kArchiveScheme, handler_);
+    profile_->installUrlSchemeHandler(kCidScheme, handler_);
+    interceptor_ = new RequestInterceptor(server_, this);
+    profile_->setUrlRequestInterceptor(interceptor_);
+}
+
+BrowserEngine::~BrowserEngine()
+{
+    delete profile_;
+    profile_ = nullptr;
+}
+
+} // namespace browser

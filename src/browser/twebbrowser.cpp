@@ -1,0 +1,88 @@
+#include "browser/twebbrowser.h"
+
+#include "browser/archivepage.h"
+#include "browser/browserengine.h"
+#include "browser/oleexception.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
+
+namespace browser {
+
+namespace {
+
+// A path that the file system can be asked about: no control characters and
+// one that survives the trip to the file system's bytes and back.
+bool IsUsablePath(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    for (QChar c : path)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    return QFile::decodeName(QFile::encodeName(path)) == path;
+}
+
+} // namespace
+
+TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent)
+{
+    // The component cannot exist without its engine; say so at creation.
+    BrowserEngine::CheckHelperProcess();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+TWebBrowser::~TWebBrowser()
+{
+    // The page must go before the view and the profile it uses.
+    if (view_) {
+        delete view_->page();
+        delete view_;
+    }
+}
+
+void TWebBrowser::EnsureView()
+{
+    if (view_)
+        return;
+    BrowserEngine &engine = BrowserEngine::Instance();
+    view_ = new QWebEngineView(this);
+    view_->setPage(new ArchivePage(engine.Profile(), view_));
+    view_->setContextMenuPolicy(Qt::NoContextMenu);
+    layout()->addWidget(view_);
+    emit ViewCreated();
+}
+
+void TWebBrowser::Navigate(const QString &path)
+{
+    if (!IsUsablePath(path))
+        throw EOleException(E_INVALIDARG_,
+                            QStringLiteral("Путь к странице содержит недопустимые символы: «%1»")
+                                .arg(path.simplified()));
+    EnsureView();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    view_->load(BrowserEngine::Instance().PageUrl(absolute));
+}
+
+void TWebBrowser::GoBack()
+{
+    EnsureView();
+    if (!view_->history()->canGoBack())
+        throw EOleException(E_FAIL_, QString());
+    view_->back();
+}
+
+void TWebBrowser::GoForward()
+{
+    EnsureView();
+    if (!view_->history()->canGoForward())
+        throw EOleException(E_FAIL_, QString());
+    view_->forward();
+}
+
+} // namespace browser

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class QWebEngineView;
+
+namespace browser {
+
+// The page view of the main window: navigate, go back, go forward. A failed
+// operation raises EOleException; going past either end of the history is
+// such a failure. The web view itself is made on first need, so the window
+// can appear before the engine has started.
+class TWebBrowser : public QWidget {
+    Q_OBJECT
+public:
+    explicit TWebBrowser(QWidget *parent = nullptr);
+    ~TWebBrowser() override;
+
+    void Navigate(const QString &path);
+    void GoBack();
+    void GoForward();
+
+    // Creates the web view now (warm-up).
+    void EnsureView();
+    QWebEngineView *View() { EnsureView(); return view_; }
+    bool HasView() const { return view_ != nullptr; }
+
+signals:
+    void ViewCreated();
+
+private:
+    QWebEngineView *view_ = nullptr;
+};
+
+} // namespace browser

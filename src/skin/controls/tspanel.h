@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFrame>
+
+namespace skin {
+
+// A panel drawn with its skin section; with no skin it looks like a plain panel.
+class TsPanel : public QFrame {
+    Q_OBJECT
+    Q_PROPERTY(QString skinSection READ SkinSection WRITE SetSkinSection)
+public:
+    explicit TsPanel(QWidget *parent = nullptr);
+
+    QString SkinSection() const { return section_; }
+    void SetSkinSection(const QString &section) { section_ = section; }
+
+private:
+    QString section_ = QStringLiteral("PANEL");
+};
+
+} // namespace skin

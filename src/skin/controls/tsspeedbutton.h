@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QToolButton>
+
+namespace skin {
+
+// A flat picture button of the toolbar, drawn with its skin section.
+class TsSpeedButton : public QToolButton {
+    Q_OBJECT
+    Q_PROPERTY(QString skinSection READ SkinSection WRITE SetSkinSection)
+public:
+    explicit TsSpeedButton(QWidget *parent = nullptr);
+
+    QString SkinSection() const { return section_; }
+    void SetSkinSection(const QString &section) { section_ = section; }
+
+private:
+    QString section_ = QStringLiteral("SPEEDBUTTON");
+};
+
+} // namespace skin

@@ -1,0 +1,36 @@
+#include "folderlookup.h"
+
+#include <QFileInfo>
+
+namespace skin {
+namespace {
+
+QString findEntry(const QDir &dir, const QString &name, QDir::Filters kind)
+{
+    if (name.isEmpty() || name.contains(u'/') || !dir.exists())
+        return {};
+    const QFileInfo exact(dir.filePath(name));
+    const bool wanted = (kind & QDir::Dirs) ? exact.isDir() : exact.isFile();
+    if (wanted)
+        return exact.absoluteFilePath();
+    const QFileInfoList entries = dir.entryInfoList(kind | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (entry.fileName().compare(name, Qt::CaseInsensitive) == 0)
+            return entry.absoluteFilePath();
+    }
+    return {};
+}
+
+} // namespace
+
+QString findFileIgnoringCase(const QDir &dir, const QString &name)
+{
+    return findEntry(dir, name, QDir::Files);
+}
+
+QString findFolderIgnoringCase(const QDir &dir, const QString &name)
+{
+    return findEntry(dir, name, QDir::Dirs);
+}
+
+} // namespace skin

@@ -1,0 +1,88 @@
+#include "skinchooser.h"
+
+#include "folderlookup.h"
+#include "skinfolderreader.h"
+#include "skinpackagereader.h"
+
+#include <QDir>
+
+namespace skin {
+namespace {
+
+Result<SkinModel> modelFrom(const Result<SkinPackage> &package)
+{
+    if (!package)
+        return SkinError{package.errorMessage()};
+    return SkinModel::fromPackage(package.value());
+}
+
+Result<SkinModel> readPackedFile(const QString &path)
+{
+    Result<QByteArray> bytes = readWholeFile(path, MaxSkinSize);
+    if (!bytes)
+        return SkinError{bytes.errorMessage()};
+    return modelFrom(readSkinPackage(bytes.value()));
+}
+
+// Folder steps: nullopt when the folder offers no skin of that name at all.
+std::optional<Result<SkinModel>> readFromFolder(const QString &skinDirectory, const QString &skinName, SkinChoice &choice)
+{
+    if (skinDirectory.isEmpty() || skinName.isEmpty())
+        return std::nullopt;
+    const QDir dir(skinDirectory);
+    const QString packed = findFileIgnoringCase(dir, skinName + QStringLiteral(".asz"));
+    if (!packed.isEmpty()) {
+        choice.origin = SkinOrigin::PackedFile;
+        choice.source = packed;
+        return readPackedFile(packed);
+    }
+    const QString folder = findFolderIgnoringCase(dir, skinName);
+    if (!folder.isEmpty() && !findFileIgnoringCase(QDir(folder), QStringLiteral("Options.dat")).isEmpty()) {
+        choice.origin = SkinOrigin::Folder;
+        choice.source = folder;
+        return modelFrom(readSkinFolder(folder));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+SkinChoice chooseSkin(const QString &skinDirectory, const QString &skinName, const QList<TsStoredSkin> &internalSkins)
+{
+    SkinChoice choice;
+    choice.skinName = skinName;
+
+    if (std::optional<Result<SkinModel>> fromFolder = readFromFolder(skinDirectory, skinName, choice)) {
+        if (*fromFolder) {
+            choice.model = std::make_shared<const SkinModel>(std::move(*fromFolder).value());
+            return choice;
+        }
+        choice.passedOver.append(choice.source + QStringLiteral(": ") + fromFolder->errorMessage());
+    }
+
+    if (internalSkins.isEmpty()) {
+        choice.origin = SkinOrigin::None;
+        choice.source.clear();
+        return choice;
+    }
+    const TsStoredSkin *stored = &internalSkins.first();
+    for (const TsStoredSkin &candidate : internalSkins) {
+        if (candidate.Name == skinName) {
+            stored = &candidate;
+            break;
+        }
+    }
+    choice.skinName = stored->Name;
+    choice.origin = SkinOrigin::Internal;
+    choice.source = stored->Name;
+    Result<SkinModel> model = modelFrom(readSkinPackage(stored->Data));
+    if (model) {
+        choice.model = std::make_shared<const SkinModel>(std::move(model).value());
+    } else {
+        choice.origin = SkinOrigin::None;
+        choice.passedOver.append(QStringLiteral("internal skin ") + stored->Name + QStringLiteral(": ") + model.errorMessage());
+    }
+    return choice;
+}
+
+} // namespace skin

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "result.h"
+#include "skinpackage.h"
+
+#include <QString>
+
+namespace skin {
+
+// Reads an unpacked skin: a folder holding "Options.dat" (any case) and its
+// images, into the same form as a package. Options first, then the other
+// files in name order; subfolders are not part of a skin.
+Result<SkinPackage> readSkinFolder(const QString &folder);
+
+// Reads a whole file, refusing one above `limit` bytes.
+Result<QByteArray> readWholeFile(const QString &path, qsizetype limit);
+
+} // namespace skin

@@ -1,0 +1,170 @@
+#include "skinmodel.h"
+
+#include <QLocale>
+
+namespace skin {
+namespace {
+
+const QString GlobalSection = QStringLiteral("GLOBALINFO");
+const QColor DefaultColor(240, 240, 240);
+const QColor DefaultFontColor(0, 0, 0);
+constexpr QRgb Magenta = 0xFFFF00FF;
+
+// Magenta (clFuchsia) is the skin's transparent colour; clear it once here.
+QImage withMagentaTransparent(QImage image)
+{
+    if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono
+        || image.format() == QImage::Format_MonoLSB) {
+        QList<QRgb> table = image.colorTable();
+        for (QRgb &entry : table) {
+            if ((entry | 0xFF000000) == Magenta)
+                entry = 0;
+        }
+        image.setColorTable(table);
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] | 0xFF000000) == Magenta)
+                line[x] = 0;
+        }
+    }
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QString versionText(const QString &raw)
+{
+    QString text = raw.trimmed();
+    text.replace(u',', u'.');
+    bool ok = false;
+    const double number = QLocale::c().toDouble(text, &ok);
+    return ok ? QString::number(number, 'g', 10) : QString();
+}
+
+QString stateKey(SkinState state, QStringView key)
+{
+    switch (state) {
+    case SkinState::Pressed:
+        return QStringLiteral("PRESSED") + key;
+    case SkinState::Hot:
+        return QStringLiteral("HOT") + key;
+    case SkinState::Normal:
+        break;
+    }
+    return key.toString();
+}
+
+SkinState fallbackOf(SkinState state)
+{
+    return state == SkinState::Pressed ? SkinState::Hot : SkinState::Normal;
+}
+
+// Tries the state's key, then the fallbacks': PRESSEDCOLOR, HOTCOLOR, COLOR.
+template<class Read>
+auto lookUp(SkinState state, QStringView key, Read read) -> decltype(read(QString()))
+{
+    for (;;) {
+        if (auto found = read(stateKey(state, key)))
+            return found;
+        if (state == SkinState::Normal)
+            return std::nullopt;
+        state = fallbackOf(state);
+    }
+}
+
+QMargins bordersOf(const SkinOptions &options, QStringView section, QSize size)
+{
+    auto border = [&](QStringView key, int room) {
+        return qBound(0, options.intValue(section, key).value_or(0), room);
+    };
+    const int left = border(u"LEFT", size.width());
+    const int right = border(u"RIGHT", size.width() - left);
+    const int top = border(u"TOP", size.height());
+    const int bottom = border(u"BOTTOM", size.height() - top);
+    return QMargins(left, top, right, bottom);
+}
+
+} // namespace
+
+Result<SkinModel> SkinModel::fromPackage(const SkinPackage &package)
+{
+    const SkinPackageMember *optionsMember = package.options();
+    if (!optionsMember)
+        return SkinError{QStringLiteral("the skin has no Options.dat")};
+    Result<SkinOptions> options = SkinOptions::parse(optionsMember->data);
+    if (!options)
+        return SkinError{QStringLiteral("Options.dat is damaged: ") + options.errorMessage()};
+
+    SkinModel model;
+    model.m_options = std::move(options).value();
+    if (!model.m_options.hasSection(GlobalSection))
+        return SkinError{QStringLiteral("Options.dat has no [GLOBALINFO] section")};
+    const QString masterName = model.m_options.ownValue(GlobalSection, u"MASTERBITMAP").value_or(QString());
+    if (masterName.isEmpty())
+        return SkinError{QStringLiteral("[GLOBALINFO] names no MASTERBITMAP")};
+    if (!package.imageByCapitalName(masterName))
+        return SkinError{QStringLiteral("the master bitmap %1 is not in the skin").arg(masterName)};
+
+    for (const SkinPackageMember &member : package.members()) {
+        if (SkinPackage::isOptionsName(member.name))
+            continue;
+        const QImage decoded = QImage::fromData(member.data);
+        const QString name = member.name.toUpper();
+        if (!decoded.isNull() && !model.m_images.contains(name))
+            model.m_images.insert(name, withMagentaTransparent(decoded));
+    }
+    model.m_master = model.m_images.value(masterName);
+    if (model.m_master.isNull())
+        return SkinError{QStringLiteral("the master bitmap %1 cannot be decoded").arg(masterName)};
+
+    model.m_version = versionText(model.m_options.ownValue(GlobalSection, u"VERSION").value_or(QString()));
+    return model;
+}
+
+QImage SkinModel::image(QStringView capitalName) const
+{
+    return m_images.value(capitalName.toString());
+}
+
+SkinPiece SkinModel::piece(QStringView section, SkinState state) const
+{
+    const std::optional<QString> imageName = m_options.value(section, u"IMAGE");
+    const QImage source = imageName && !imageName->isEmpty() ? image(*imageName) : m_master;
+    if (source.isNull())
+        return builtInPiece();
+
+    const std::optional<QRect> rect = lookUp(state, u"IMAGERECT", [&](const QString &key) {
+        const std::optional<QRect> r = m_options.rectValue(section, key);
+        // A piece reaching outside its image is as good as none.
+        return r && source.rect().contains(*r) ? r : std::nullopt;
+    });
+    if (!rect)
+        return builtInPiece();
+    const bool tiled = m_options.boolValue(section, u"TILE").value_or(false);
+    return SkinPiece{source, *rect, bordersOf(m_options, section, rect->size()), tiled, false};
+}
+
+QColor SkinModel::color(QStringView section, SkinState state) const
+{
+    return lookUp(state, u"COLOR", [&](const QString &key) {
+               return m_options.colorValue(section, key);
+           }).value_or(DefaultColor);
+}
+
+QColor SkinModel::fontColor(QStringView section, SkinState state) const
+{
+    return lookUp(state, u"FONTCOLOR", [&](const QString &key) {
+               return m_options.colorValue(section, key);
+           }).value_or(DefaultFontColor);
+}
+
+std::optional<SkinGradient> SkinModel::gradient(QStringView section, SkinState state) const
+{
+    return lookUp(state, u"GRADIENT", [&](const QString &key) {
+        return m_options.gradientValue(section, key);
+    });
+}
+
+} // namespace skin

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "result.h"
+#include "skinvalues.h"
+
+#include <QByteArrayView>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace skin {
+
+// The options text of a skin: INI sections of KEY=VALUE lines, names of both
+// compared without regard to case. A section with PARENTCLASS=NAME inherits
+// every key it does not define itself, through any number of parents; a
+// cycle or a missing parent just ends the chain.
+class SkinOptions
+{
+public:
+    // Lines end in CR LF or LF; blank lines and lines starting with ';' or '#'
+    // are skipped. A repeated section adds to the first, a repeated key keeps
+    // its first value. Anything else that is not "[NAME]" or "KEY=VALUE"
+    // inside a section makes the text damaged.
+    static Result<SkinOptions> parse(QByteArrayView text);
+
+    int sectionCount() const { return int(m_sections.size()); }
+    QStringList sectionNames() const; // as written, in order of appearance
+    bool hasSection(QStringView section) const;
+
+    // The section's own value, then its parents'.
+    std::optional<QString> value(QStringView section, QStringView key) const;
+    std::optional<QString> ownValue(QStringView section, QStringView key) const;
+    // The section and its parents, nearest first, each once.
+    QStringList ancestry(QStringView section) const;
+
+    QString stringValue(QStringView section, QStringView key, const QString &fallback = {}) const;
+    std::optional<int> intValue(QStringView section, QStringView key) const;
+    std::optional<QColor> colorValue(QStringView section, QStringView key) const;
+    std::optional<QRect> rectValue(QStringView section, QStringView key) const;
+    std::optional<bool> boolValue(QStringView section, QStringView key) const;
+    std::optional<SkinGradient> gradientValue(QStringView section, QStringView key) const;
+
+private:
+    struct Section
+    {
+        QString name;
+        QHash<QString, QString> values; // key in capitals
+    };
+
+    const Section *find(QStringView section) const;
+    const Section *parentOf(const Section &section) const;
+
+    QList<Section> m_sections;
+    QHash<QString, qsizetype> m_index; // name in capitals
+};
+
+} // namespace skin

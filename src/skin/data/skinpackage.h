@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace skin {
+
+// Caps that keep a hostile package from costing more than a real skin would.
+inline constexpr qsizetype MaxMemberSize = 64 * 1024 * 1024;
+inline constexpr qsizetype MaxSkinSize = 256 * 1024 * 1024;
+inline constexpr qsizetype MaxMemberNameLength = 1024;
+
+struct SkinPackageMember
+{
+    QString name; // 8-bit name of the package, one character per byte
+    QByteArray data;
+
+    friend bool operator==(const SkinPackageMember &, const SkinPackageMember &) = default;
+};
+
+// A skin in memory: its files, in package (or folder) order.
+class SkinPackage
+{
+public:
+    SkinPackage() = default;
+    explicit SkinPackage(QList<SkinPackageMember> members) : m_members(std::move(members)) {}
+
+    const QList<SkinPackageMember> &members() const { return m_members; }
+
+    // The member "Options.dat", whatever the case of its name.
+    const SkinPackageMember *options() const;
+
+    // An image as the options text names it: the reference is compared with
+    // the member's name turned to capitals, so "MASTER.BMP" finds "Master.bmp".
+    const SkinPackageMember *imageByCapitalName(QStringView reference) const;
+
+    static bool isOptionsName(QStringView name);
+
+    friend bool operator==(const SkinPackage &, const SkinPackage &) = default;
+
+private:
+    QList<SkinPackageMember> m_members;
+};
+
+} // namespace skin

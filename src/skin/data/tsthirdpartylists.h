@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+// Which standard (not skin-aware) controls are skinned as which kind: each
+// list is text whose lines are class names, matched exactly and with case.
+class TsThirdPartyLists
+{
+public:
+    enum Kind {
+        Edits,
+        Buttons,
+        BitBtns,
+        CheckBoxes,
+        GroupBoxes,
+        ListViews,
+        Panels,
+        Grids,
+        TreeViews,
+        ComboBoxes,
+        WWEdits,
+        VirtualTrees,
+        GridEh,
+        PageControl,
+        TabControl,
+        ToolBar,
+        StatusBar,
+    };
+    static constexpr int KindCount = StatusBar + 1;
+
+    TsThirdPartyLists(); // every list at its default
+
+    QString list(Kind kind) const { return m_lists[kind]; }
+    void setList(Kind kind, const QString &text) { m_lists[kind] = text; }
+    bool contains(Kind kind, QStringView className) const;
+
+    // "ThirdEdits" ... "ThirdStatusBar", the names the window definition uses.
+    static QString propertyName(Kind kind);
+    static std::optional<Kind> kindOf(QStringView propertyName);
+    static QString defaultList(Kind kind);
+
+    // Empty lists take their defaults, as happens when loading ends.
+    void fillEmptyWithDefaults();
+
+    friend bool operator==(const TsThirdPartyLists &, const TsThirdPartyLists &) = default;
+
+private:
+    std::array<QString, KindCount> m_lists;
+};

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "windowing/form.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPointer>
+
+#include <exception>
+#include <functional>
+#include <new>
+#include <vector>
+
+namespace windowing {
+
+// How the process was asked to show its main window at start.
+enum class TShowCommand { Normal, Maximized, MinimizedNoActivate };
+
+// The one application object: owns every form, runs the message loop with
+// its stop flag, raises activation events by the focused-window record and
+// reports escaping exceptions in the error box.
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int &argc, char **argv);
+    ~TApplication() override;
+
+    static TApplication *Instance();
+
+    QString Title() const { return title_; }
+    QIcon Icon() const { return icon_; }
+    TForm *MainForm() const { return mainForm_; }
+    bool Terminated() const { return terminated_; }
+    int ExitCode() const { return exitCode_; }
+
+    // Start-up preparation of the services the forms need (see AddInitializeStep).
+    void Initialize();
+    void AddInitializeStep(std::function<void()> step);
+    // Released after every form has been destroyed, last registered first.
+    void AddShutdownStep(std::function<void()> step);
+
+    // Builds a form into `ref`, which already names it while it is constructed.
+    template <class T> void CreateForm(T *&ref);
+
+    void SetStartShowCommand(TShowCommand command) { showCommand_ = command; }
+    void Run();
+    // Posts the quit request; the loop that takes it sets the stop flag.
+    void Terminate();
+    // One pass of a message loop: handles what waits, or waits for something.
+    void ProcessOnePass();
+
+    // Entry point's frame: runs the start-up steps and the message loop;
+    // a start-up failure shows its box and gives exit code 1. The end steps
+    // run in either case.
+    int Execute(const std::function<void()> &startup);
+    void RunEndSteps();
+
+    void HandleException(const std::exception &e);
+    void HandleUnknownException();
+
+    // Focused-window record.
+    TForm *FocusedForm() const { return focused_; }
+    void FocusEntered(TForm *form);
+    void PushFocusRecord(TForm *form);
+    void PopFocusRecord();
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+signals:
+    void ExceptionShown(const QString &text);
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class TForm;
+    void RegisterForm(TForm *form, std::function<void()> resetRef);
+    void FormDestroyed(TForm *form);
+    void ShowMainForm();
+    void ReportStartupFailure(const QString &kind, quintptr address, const QString &message);
+
+    struct OwnedForm {
+        TForm *form;
+        std::function<void()> resetRef;
+    };
+
+    QString title_;
+    QIcon icon_;
+    TForm *mainForm_ = nullptr;
+    bool terminated_ = false;
+    bool endStepsDone_ = false;
+    int exitCode_ = 0;
+    TShowCommand showCommand_ = TShowCommand::Normal;
+    bool waitingForRestore_ = false;
+    std::vector<OwnedForm> forms_;
+    std::vector<std::function<void()>> initializeSteps_;
+    std::vector<std::function<void()>> shutdownSteps_;
+    TForm *focused_ = nullptr;
+    std::vector<TForm *> focusStack_;
+};
+
+template <class T> void TApplication::CreateForm(T *&ref)
+{
+    void *memory = ::operator new(sizeof(T));
+    ref = static_cast<T *>(memory);
+    try {
+        new (memory) T();
+    } catch (...) {
+        ref = nullptr;
+        ::operator delete(memory);
+        throw;
+    }
+    T *form = ref;
+    RegisterForm(form, [&ref, form] {
+        if (ref == form)
+            ref = nullptr;
+    });
+}
+
+} // namespace windowing
+

@@ -1,0 +1,94 @@
+#include "office_archive.h"
+
+#include "html_references.h"
+#include "mime_encoding.h"
+#include "multipart_writer.h"
+#include "stable_id.h"
+#include "windows1251.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+const QByteArray location = "file:///C:/8CB3C889/";
+
+QString partFileName(const PageResource &resource, int pictureNumber)
+{
+    if (resource.kind == PageResource::Kind::Stylesheet)
+        return QStringLiteral("stylesheet.css");
+    return QStringLiteral("image%1.%2").arg(pictureNumber, 3, 10, QLatin1Char('0')).arg(QString::fromLatin1(resource.extension));
+}
+
+// The head as these programs write it: a charset <meta> for the code page, unquoted rel.
+std::optional<QString> officeHead(QString html, const QString &stylesheet, QString &error)
+{
+    static const QRegularExpression meta(QStringLiteral(R"re(<meta\s+charset\s*=\s*"?utf-8"?\s*/?>)re"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (!html.contains(meta)) {
+        error = QStringLiteral("the page declares no <meta charset=\"utf-8\"> to replace");
+        return std::nullopt;
+    }
+    html.replace(meta, QStringLiteral("<meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\">"));
+    if (!stylesheet.isEmpty()) {
+        const QRegularExpression link(QStringLiteral(R"re(<link\b[^>]*\bhref="%1"[^>]*>)re")
+                                          .arg(QRegularExpression::escape(stylesheet)));
+        html.replace(link, QStringLiteral("<link rel=Stylesheet href=\"%1\">").arg(stylesheet));
+    }
+    return html;
+}
+
+} // namespace
+
+std::optional<QByteArray> writeOfficeArchive(const PageSources &page, QString &error)
+{
+    const QByteArray folder = QUrl::toPercentEncoding(page.stem, "-._~") + ".files/";
+    QMap<QString, QString> references;
+    QString stylesheet;
+    QList<MimePart> resourceParts;
+    int pictureNumber = 0;
+    for (const PageResource &resource : page.resources) {
+        const bool isStylesheet = resource.kind == PageResource::Kind::Stylesheet;
+        const QByteArray name = folder + partFileName(resource, isStylesheet ? 0 : ++pictureNumber).toLatin1();
+        references.insert(resource.reference, QString::fromLatin1(name));
+        if (isStylesheet)
+            stylesheet = QString::fromLatin1(name);
+
+        MimePart part;
+        part.headers = {{"Content-Location", location + name}};
+        if (isStylesheet) {
+            const auto css = toWindows1251(QString::fromUtf8(resource.data), error);
+            if (!css)
+                return std::nullopt;
+            part.headers += {{"Content-Transfer-Encoding", "quoted-printable"},
+                             {"Content-Type", "text/css; charset=\"windows-1251\""}};
+            part.body = quotedPrintable(*css);
+        } else {
+            part.headers += {{"Content-Transfer-Encoding", "base64"}, {"Content-Type", resource.mimeType}};
+            part.body = base64Lines(resource.data);
+        }
+        resourceParts.append(part);
+    }
+
+    const auto html = officeHead(replaceReferences(page.html, references), stylesheet, error);
+    if (!html)
+        return std::nullopt;
+    const auto encoded = toWindows1251(*html, error);
+    if (!encoded)
+        return std::nullopt;
+
+    MimePart root;
+    root.headers = {{"Content-Location", location + QUrl::toPercentEncoding(page.stem, "-._~") + ".htm"},
+                    {"Content-Transfer-Encoding", "quoted-printable"},
+                    {"Content-Type", "text/html; charset=\"windows-1251\""}};
+    root.body = quotedPrintable(*encoded);
+
+    const QByteArray seed = page.row.archive.toUtf8();
+    MultipartLayout layout;
+    layout.boundary = "----=_NextPart_01D9" + stableHex(seed, 4) + '.' + stableHex(seed + ".files", 8);
+    layout.topHeaders = {"MIME-Version: 1.0",
+                         "Content-Type: multipart/related; boundary=\"" + layout.boundary + '"'};
+    layout.preamble = "This is a multi-part message in MIME format.";
+    layout.blankLineBeforeDelimiter = true;
+    return writeMultipart(layout, QList<MimePart>{root} + resourceParts);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// Renders the SVG stretched to `size` on a transparent canvas.
+// Returns a null image and sets `error` if the file cannot be read or parsed.
+QImage rasterizeSvg(const QString &svgPath, QSize size, QString &error);
+
+// Forces every alpha to 0 or 255 (threshold 128); kept pixels take their
+// unblended colour, dropped ones become 0,0,0,0. Returns Format_ARGB32.
+QImage binarizeAlpha(const QImage &image);
+
+// 24-bit copy with transparent areas laid on white.
+QImage flattenOnWhite(const QImage &image);
