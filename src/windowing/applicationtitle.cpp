@@ -10,8 +10,10 @@ QString ApplicationTitleFromPath(const QString &executablePath)
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     if (dot >= 0)
         name.truncate(dot);
-    if (name.size() > 1)
-        name = name.left(1) + name.mid(1).toLower();
+    // "my.reader.exe" gives "My" and "textbook" gives "Textbook": the first
+    // letter is shown as a capital, the rest in lower case.
+    if (!name.isEmpty())
+        name = name.left(1).toUpper() + name.mid(1).toLower();
     return name;
 }
 

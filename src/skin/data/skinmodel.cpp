@@ -47,9 +47,9 @@ QString stateKey(SkinState state, QStringView key)
 {
     switch (state) {
     case SkinState::Pressed:
-        return QStringLiteral("PRESSED") + key;
+        return QStringLiteral("PRESSED").append(key);
     case SkinState::Hot:
-        return QStringLiteral("HOT") + key;
+        return QStringLiteral("HOT").append(key);
     case SkinState::Normal:
         break;
     }

@@ -1,5 +1,7 @@
 #include "tsthirdpartylists.h"
 
+#include <QList>
+
 namespace {
 
 constexpr std::array<const char16_t *, TsThirdPartyLists::KindCount> Names = {

@@ -1,0 +1,332 @@
+// The main window: page paths, menu, layout, and real navigation through the
+// browser component.
+#include "app/pagecatalogue.h"
+#include "app/startup.h"
+#include "app/tform1.h"
+#include "browser/archiveregistry.h"
+#include "browser/twebbrowser.h"
+#include "windowing/accesskeys.h"
+#include "windowing/application.h"
+
+#include "support/boxcloser.h"
+#include "support/fixturecourse.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <QtTest>
+
+namespace {
+
+QStringList g_bindingWarnings;
+
+void CollectBindingWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (message.contains("No such slot") || message.contains("No such signal"))
+        g_bindingWarnings << message;
+    if (type == QtFatalMsg)
+        abort();
+}
+
+QString TokenOfPage(const QString &dir, int number)
+{
+    return browser::ArchiveRegistry::TokenFor(dir + "/Data/" + QString::fromUtf16(app::Page(number).fileName));
+}
+
+QVariant Evaluate(QWebEnginePage *page, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &v) {
+        result = v;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        return QVariant();
+    return result;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir course_;
+    QString startDir_;
+
+    QWebEngineView *View() { return Form1->WebBrowser1->View(); }
+
+    // Runs a command and waits until its page has loaded.
+    bool LoadBy(const std::function<void()> &command)
+    {
+        QSignalSpy loaded(View(), &QWebEngineView::loadFinished);
+        command();
+        return loaded.wait(20000) || loaded.count() > 0;
+    }
+    QString ShownToken() { return View()->url().host(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(g_bindingWarnings.isEmpty());
+        QVERIFY(WriteFixtureCourse(course_.path()));
+        startDir_ = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(course_.path()));
+        Form1->show();
+    }
+
+    void pagePaths_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("name");
+        const QStringList names{"Введение.mht",
+                                "Лабораторная работа1.mht", "Лабораторная работа2.mht",
+                                "Лабораторная работа3.mht", "Лабораторная работа4.mht",
+                                "Лабораторная работа5.mht", "Лабораторная работа6.mht",
+                                "Лабораторная работа7.mht", "Практическая работа1.mht",
+                                "Практическая работа2.mht", "Практическая работа3.mht",
+                                "Список использованных источников.mht"};
+        for (int i = 0; i < 12; ++i)
+            QTest::newRow(qPrintable(names[i])) << i + 1 << names[i];
+    }
+    void pagePaths()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, name);
+        QCOMPARE(app::PagePath(page), QDir::currentPath() + "/Data/" + name);
+    }
+
+    void pagePathFollowsWorkingDirectory()
+    {
+        QTemporaryDir other;
+        QVERIFY(QDir::setCurrent(other.path()));
+        QCOMPARE(app::PagePath(4), other.path() + "/Data/Лабораторная работа3.mht");
+        QVERIFY(QDir::setCurrent("/"));
+        QCOMPARE(app::PagePath(1), QString("//Data/Введение.mht"));
+        QVERIFY(QDir::setCurrent(course_.path()));
+        QCOMPARE(app::PagePath(12), course_.path() + "/Data/Список использованных источников.mht");
+    }
+
+    void menu()
+    {
+        const QList<QAction *> bar = Form1->MainMenu1->actions();
+        QCOMPARE(bar.size(), 4);
+        QCOMPARE(bar[0], Form1->N3);
+        QCOMPARE(bar[1], Form1->N1->menuAction());
+        QCOMPARE(bar[2], Form1->N2->menuAction());
+        QCOMPARE(bar[3], Form1->N5);
+        QStringList captions;
+        QString keys;
+        for (QAction *a : bar) {
+            captions << a->property("plainCaption").toString();
+            QCOMPARE(windowing::AccessKeyOf(a->text()), '\0');
+        }
+        QCOMPARE(captions, (QStringList{"Введение", "Лабораторные работы", "Практические задания",
+                                        "Список использованных источников"}));
+        auto itemsOf = [&](QMenu *menu) {
+            QStringList items;
+            keys.clear();
+            for (QAction *a : menu->actions()) {
+                items << a->objectName() + "=" + a->property("plainCaption").toString();
+                keys += QChar::fromLatin1(windowing::AccessKeyOf(a->text()));
+                if (!a->shortcut().isEmpty() || a->isSeparator() || !a->icon().isNull())
+                    items << "unexpected extra";
+            }
+            return items;
+        };
+        QCOMPARE(itemsOf(Form1->N1),
+                 (QStringList{"N11=Лабораторная работа№1", "N21=Лабораторная работа№2",
+                              "N31=Лабораторная работа№3", "N41=Лабораторная работа№4",
+                              "N51=Лабораторная работа№5", "N61=Лабораторная работа№6",
+                              "N71=Лабораторная работа№7"}));
+        QCOMPARE(keys, QString("1234567"));
+        QCOMPARE(itemsOf(Form1->N2), (QStringList{"N12=Практическая работа№1", "N22=Практическая работа№2",
+                                                  "N32=Практическая работа№3"}));
+        QCOMPARE(keys, QString("123"));
+    }
+
+    void layout()
+    {
+        QCOMPARE(Form1->windowTitle(), QString("Электронный учебник"));
+        QCOMPARE(Form1->centralWidget()->size(), QSize(703, 446));
+        QCOMPARE(Form1->sPanel1->geometry(), QRect(0, 0, 703, 81));
+        QCOMPARE(Form1->WebBrowser1->geometry(), QRect(0, 81, 703, 365));
+        const QRect buttons[] = {{32, 16, 81, 57}, {136, 16, 81, 57}, {240, 16, 81, 57}, {608, 16, 73, 57}};
+        skin::TsSpeedButton *all[] = {Form1->sSpeedButton1, Form1->sSpeedButton2, Form1->sSpeedButton3,
+                                      Form1->sSpeedButton4};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(all[i]->geometry(), buttons[i]);
+            QVERIFY(all[i]->text().isEmpty() && all[i]->toolTip().isEmpty());
+            QVERIFY(!all[i]->icon().isNull());
+        }
+        // Narrower: the panel keeps its height, the buttons their places.
+        const QSize designed = Form1->size();
+        Form1->resize(500, 300);
+        QTRY_COMPARE(Form1->sPanel1->width(), 500);
+        QCOMPARE(Form1->sPanel1->height(), 81);
+        QCOMPARE(Form1->sSpeedButton4->geometry(), buttons[3]);
+        QCOMPARE(Form1->WebBrowser1->geometry().top(), 81);
+        Form1->resize(designed);
+    }
+
+    void navigationAndHistory()
+    {
+        BoxCloser boxes;
+        const QString dir = QDir::currentPath();
+        QVERIFY(LoadBy([] { Form1->N3Click(); }));
+        QCOMPARE(ShownToken(), TokenOfPage(dir, 1));
+        // Back with nothing before: no box, nothing changes.
+        Form1->sSpeedButton1Click();
+        Form1->sSpeedButton3Click();
+        QTest::qWait(200);
+        QCOMPARE(ShownToken(), TokenOfPage(dir, 1));
+
+        QVERIFY(LoadBy([] { Form1->N11Click(); }));
+        QCOMPARE(ShownToken(), TokenOfPage(dir, 2));
+        QCOMPARE(View()->title(), QString("Лабораторная работа№1"));
+        QVERIFY(LoadBy([] { Form1->N41Click(); }));
+        QCOMPARE(ShownToken(), TokenOfPage(dir, 5));
+        QVERIFY(LoadBy([] { Form1->sSpeedButton1Click(); }));
+        QCOMPARE(ShownToken(), TokenOfPage(dir, 2));
+        QVERIFY(LoadBy([] { Form1->sSpeedButton3Click(); }));
+        QCOMPARE(ShownToken(), TokenOfPage(dir, 5));
+        QCOMPARE(boxes.texts, QStringList());
+    }
+
+    void everyCommandOpensItsPage()
+    {
+        const QString dir = QDir::currentPath();
+        const char *handlers[] = {"N3Click", "N11Click", "N21Click", "N31Click", "N41Click", "N51Click", "N61Click",
+                                  "N71Click", "N12Click", "N22Click", "N32Click", "N5Click"};
+        for (int page = 1; page <= 12; ++page) {
+            QVERIFY(LoadBy([&] { QMetaObject::invokeMethod(Form1, handlers[page - 1]); }));
+            QCOMPARE(ShownToken(), TokenOfPage(dir, page));
+        }
+        QVERIFY(LoadBy([] { Form1->sSpeedButton2->click(); })); // Home, through its binding
+        QCOMPARE(ShownToken(), TokenOfPage(dir, 1));
+        QVERIFY(LoadBy([] { Form1->N12->trigger(); }));
+        QCOMPARE(ShownToken(), TokenOfPage(dir, 9));
+    }
+
+    void pageShowsPictureAndStyle()
+    {
+        QVERIFY(LoadBy([] { Form1->N3Click(); }));
+        QTRY_COMPARE(Evaluate(View()->page(), "document.getElementById('pic').naturalWidth").toInt(), 1);
+        QCOMPARE(Evaluate(View()->page(), "getComputedStyle(document.querySelector('h1')).color").toString(),
+                 QString("rgb(0, 128, 0)"));
+    }
+
+    void followedLinkJoinsHistory()
+    {
+        const QString dir = QDir::currentPath();
+        QVERIFY(LoadBy([] { Form1->N3Click(); }));
+        const QRect link = [&] {
+            const QVariantList r = Evaluate(View()->page(),
+                "(function(){var r=document.getElementById('next').getBoundingClientRect();"
+                "return [r.left,r.top,r.width,r.height];})()").toList();
+            return r.size() == 4 ? QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()) : QRect();
+        }();
+        QVERIFY(link.isValid());
+        QWidget *target = View()->focusProxy();
+        QVERIFY(LoadBy([&] { QTest::mouseClick(target, Qt::LeftButton, {}, link.center()); }));
+        QTRY_COMPARE(ShownToken(), TokenOfPage(dir, 2));
+        QVERIFY(LoadBy([] { Form1->sSpeedButton1Click(); }));
+        QCOMPARE(ShownToken(), TokenOfPage(dir, 1));
+    }
+
+    void badInputShowsOurPage_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("missing page") << QByteArray() << false << "отсутствует";
+        QTest::newRow("empty file") << QByteArray() << true << "пуст";
+        QTest::newRow("garbage") << QByteArray("\x7f\x45\x4c\x46 garbage", 12) << true << "повреждён";
+    }
+    void badInputShowsOurPage()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, present);
+        QFETCH(QString, says);
+        BoxCloser boxes;
+        QTemporaryDir dir;
+        QVERIFY(WriteFixtureCourse(dir.path()));
+        const QString intro = dir.path() + "/Data/Введение.mht";
+        QFile::remove(intro);
+        if (present) {
+            QFile f(intro);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QVERIFY(QDir::setCurrent(dir.path()));
+        QVERIFY(LoadBy([] { Form1->N3Click(); }));
+        QCOMPARE(View()->title(), QString("Страница недоступна"));
+        const QString text = Evaluate(View()->page(), "document.body.innerText").toString();
+        QVERIFY2(text.contains("Введение.mht") && text.contains(says), qPrintable(text));
+        // Every other command still works.
+        QVERIFY(LoadBy([] { Form1->N11Click(); }));
+        QCOMPARE(View()->title(), QString("Лабораторная работа№1"));
+        QVERIFY(QDir::setCurrent(course_.path()));
+        QCOMPARE(boxes.texts, QStringList());
+    }
+
+    void noDataFolder()
+    {
+        BoxCloser boxes;
+        QTemporaryDir empty;
+        QVERIFY(QDir::setCurrent(empty.path()));
+        QVERIFY(LoadBy([] { Form1->N5Click(); }));
+        const QString text = Evaluate(View()->page(), "document.body.innerText").toString();
+        QVERIFY2(text.contains("Список использованных источников.mht") && text.contains("Data"), qPrintable(text));
+        QVERIFY(QDir::setCurrent(course_.path()));
+        QCOMPARE(boxes.texts, QStringList());
+    }
+
+    void refusedNavigateShowsOneBox()
+    {
+        BoxCloser boxes;
+        QTemporaryDir parent;
+        const QString odd = parent.path() + "/bad\x01name";
+        QVERIFY(QDir().mkpath(odd));
+        QVERIFY(QDir::setCurrent(odd));
+        // Through the event loop, as a click would run it.
+        QMetaObject::invokeMethod(Form1, "N3Click", Qt::QueuedConnection);
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts[0].startsWith(windowing::TApplication::Instance()->Title() + "|"), qPrintable(boxes.texts[0]));
+        QVERIFY(boxes.texts[0].endsWith("."));
+        QVERIFY(QDir::setCurrent(course_.path()));
+        QVERIFY(LoadBy([] { Form1->N21Click(); }));
+        QCOMPARE(View()->title(), QString("Лабораторная работа№2"));
+        QTest::qWait(100);
+        QCOMPARE(boxes.texts.size(), 1);
+    }
+
+    void exitEndsTheProgram()
+    {
+        Form1->sSpeedButton4->click();
+        QTRY_VERIFY(windowing::TApplication::Instance()->Terminated());
+        QVERIFY(Form1->isVisible());
+    }
+
+    void cleanupTestCase() { QDir::setCurrent(startDir_); }
+};
+
+int main(int argc, char **argv)
+{
+    app::PrepareProcess();
+    qInstallMessageHandler(CollectBindingWarnings);
+    windowing::TApplication application(argc, argv);
+    application.CreateForm(Form1);
+    qInstallMessageHandler(nullptr);
+    MainWindowTest test;
+    const int rc = QTest::qExec(&test, argc, argv);
+    application.RunEndSteps();
+    return rc;
+}
+
+#include "test_mainwindow.moc"

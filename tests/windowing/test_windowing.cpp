@@ -1,0 +1,303 @@
+// The window layer: title and error-box rules, close operation, activation
+// rule, end steps.
+#include "windowing/accesskeys.h"
+#include "windowing/application.h"
+#include "windowing/applicationtitle.h"
+#include "windowing/errorbox.h"
+#include "windowing/exceptions.h"
+
+#include "support/boxcloser.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+using namespace windowing;
+
+namespace {
+
+class Recorder : public TForm {
+    Q_OBJECT
+public:
+    QStringList *log = nullptr;
+    QString name;
+    TCloseAction action = caHide;
+    ~Recorder() override
+    {
+        if (log)
+            *log << QStringLiteral("destroy ") + name;
+    }
+public slots:
+    void Activated() { *log << QStringLiteral("activate ") + name; }
+    void Closing(windowing::TCloseAction &a) { a = action; }
+};
+
+class Thrower : public QObject {
+    Q_OBJECT
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::User)
+            throw Exception(QStringLiteral("Сбой навигации"));
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
+class WindowingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void title_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("upper case exe") << "C:/Course/TEXTBOOK.EXE" << "Textbook";
+        QTest::newRow("several dots") << "/opt/my.reader.exe" << "My";
+        QTest::newRow("plain linux name") << "/usr/bin/textbook" << "Textbook";
+        QTest::newRow("mixed case") << "/x/ReAdEr" << "Reader";
+        QTest::newRow("one letter") << "/x/t.bin" << "T";
+        QTest::newRow("cyrillic") << "/x/учебник" << "Учебник";
+    }
+    void title()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(ApplicationTitleFromPath(path), title);
+    }
+
+    void errorText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "Файл не найден" << "Файл не найден.";
+        QTest::newRow("digit") << "Code 5" << "Code 5.";
+        QTest::newRow("full stop") << "Done." << "Done.";
+        QTest::newRow("exclamation") << "Stop!" << "Stop!";
+        QTest::newRow("parenthesis") << "Error (x)" << "Error (x)";
+        QTest::newRow("blank") << "Trailing " << "Trailing ";
+        QTest::newRow("question") << "Why?" << "Why?.";
+        QTest::newRow("empty") << "" << "";
+    }
+    void errorText()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ErrorBoxText(message), shown);
+    }
+
+    void startupFailureText()
+    {
+        QCOMPARE(StartupFailureText("EOleSysError", "textbook", 0x4a3f10, "Класс не зарегистрирован"),
+                 QString("Exception EOleSysError in module textbook at 004A3F10.\n"
+                         "Класс не зарегистрирован.\n"));
+        QCOMPARE(StartupFailureText("E", "m", 0, "Ends."), QString("Exception E in module m at 00000000.\nEnds.\n"));
+    }
+
+    void accessKeys_data()
+    {
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("numbered items") << QStringList{"Работа№1", "Работа№2", "Работа№3"} << "123";
+        QTest::newRow("no latin") << QStringList{"Введение", "Список"} << "--";
+        QTest::newRow("taken key skipped") << QStringList{"ab", "ab", "ab"} << "ab-";
+        QTest::newRow("case-insensitive") << QStringList{"Ab", "a1"} << "A1";
+    }
+    void accessKeys()
+    {
+        QFETCH(QStringList, captions);
+        QFETCH(QString, keys);
+        QMenu menu;
+        for (const QString &c : captions)
+            menu.addAction(c);
+        AssignAccessKeys(&menu);
+        AssignAccessKeys(&menu); // idempotent
+        QString got;
+        for (QAction *a : menu.actions()) {
+            const char key = AccessKeyOf(a->text());
+            got += key ? QChar::fromLatin1(key) : QChar('-');
+        }
+        QCOMPARE(got, keys);
+    }
+
+    void escapingExceptionIsShownAndLoopGoesOn()
+    {
+        auto *app = TApplication::Instance();
+        BoxCloser closer;
+        Thrower thrower;
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+        QTRY_COMPARE(closer.texts.size(), 1);
+        QCOMPARE(closer.texts.first(), app->Title() + "|Сбой навигации.");
+        // And the program goes on: the next event is handled normally.
+        bool handled = false;
+        QTimer::singleShot(0, [&] { handled = true; });
+        QTRY_VERIFY(handled);
+    }
+
+    void silentAbortShowsNothing()
+    {
+        auto *app = TApplication::Instance();
+        QSignalSpy shown(app, &TApplication::ExceptionShown);
+        app->HandleException(EAbort());
+        QCOMPARE(shown.count(), 0);
+    }
+
+    void closingAForm_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("minimized");
+        QTest::addColumn<bool>("destroyed");
+        QTest::newRow("caHide") << int(caHide) << false << false << false;
+        QTest::newRow("caNone") << int(caNone) << true << false << false;
+        QTest::newRow("caMinimize") << int(caMinimize) << true << true << false;
+        QTest::newRow("caFree") << int(caFree) << false << false << true;
+    }
+    void closingAForm()
+    {
+        QFETCH(int, action);
+        QFETCH(bool, visible);
+        QFETCH(bool, minimized);
+        QFETCH(bool, destroyed);
+        auto *app = TApplication::Instance();
+        QVERIFY(app->MainForm()); // created in initTestCase
+        Recorder *other = nullptr;
+        app->CreateForm(other);
+        QPointer<Recorder> guard(other);
+        other->action = TCloseAction(action);
+        connect(other, &TForm::OnClose, other, &Recorder::Closing);
+        other->show();
+        other->Close();
+        QCOMPARE(other->isVisible(), visible);
+        QCOMPARE(other->isMinimized(), minimized);
+        QVERIFY(!app->Terminated());
+        if (destroyed) {
+            QTRY_VERIFY(guard.isNull());
+            QVERIFY(other == nullptr); // the global reference is cleared too
+        } else {
+            delete other;
+        }
+    }
+
+    void closeRequestFromWindowSystem()
+    {
+        Recorder *other = nullptr;
+        TApplication::Instance()->CreateForm(other);
+        other->show();
+        QVERIFY(!other->close()); // Qt's close goes through our rules: hidden, not destroyed
+        QVERIFY(!other->isVisible());
+        QVERIFY(other);
+        delete other;
+    }
+
+    void activationRule()
+    {
+        auto *app = TApplication::Instance();
+        QStringList log;
+        Recorder *a = nullptr;
+        Recorder *b = nullptr;
+        app->CreateForm(a);
+        app->CreateForm(b);
+        a->log = b->log = &log;
+        a->name = "a";
+        b->name = "b";
+        connect(a, &TForm::OnActivate, a, &Recorder::Activated);
+        connect(b, &TForm::OnActivate, b, &Recorder::Activated);
+
+        app->FocusEntered(a);
+        app->FocusEntered(a); // focus moving inside the window
+        QCOMPARE(log, QStringList{"activate a"});
+
+        // A message box that comes and goes, or another program: no new event.
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(a, &activate);
+        QCOMPARE(log, QStringList{"activate a"});
+
+        app->FocusEntered(b);
+        app->FocusEntered(a);
+        QCOMPARE(log, (QStringList{"activate a", "activate b", "activate a"}));
+
+        // The modal display's record: pushed to b, popped back to a, silently.
+        app->PushFocusRecord(b);
+        QCOMPARE(app->FocusedForm(), b);
+        app->PopFocusRecord();
+        QCOMPARE(app->FocusedForm(), a);
+        QApplication::sendEvent(a, &activate);
+        QCOMPARE(log.size(), 3);
+
+        a->log = b->log = nullptr;
+        delete a; // destroying takes it out of the record
+        QCOMPARE(app->FocusedForm(), nullptr);
+        delete b;
+    }
+
+    void mainFormCloseRequestsStop()
+    {
+        // Last: it ends the loop. The main window stays shown until the end steps.
+        auto *app = TApplication::Instance();
+        app->MainForm()->show();
+        app->MainForm()->Close();
+        QVERIFY(app->MainForm()->isVisible());
+        QTRY_VERIFY(app->Terminated());
+    }
+
+public:
+    QStringList *endLog = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        Recorder *main = nullptr;
+        TApplication::Instance()->CreateForm(main);
+        main->name = "main";
+        QCOMPARE(TApplication::Instance()->MainForm(), main);
+        Recorder *second = nullptr;
+        TApplication::Instance()->CreateForm(second); // later forms never become main
+        QCOMPARE(TApplication::Instance()->MainForm(), main);
+        delete second;
+    }
+};
+
+// End steps: forms hidden, destroyed newest first, then the services.
+static int CheckEndSteps(int argc, char **argv)
+{
+    QStringList log;
+    int rc = 0;
+    {
+        TApplication app(argc, argv);
+        Recorder *first = nullptr;
+        Recorder *second = nullptr;
+        app.AddShutdownStep([&] { log << "services"; });
+        rc = app.Execute([&] {
+            app.CreateForm(first);
+            app.CreateForm(second);
+            first->log = second->log = &log;
+            first->name = "Form1";
+            second->name = "Form2";
+            QTimer::singleShot(0, [&] { first->Close(); });
+            app.Run();
+        });
+        if (first || second)
+            log << "references left";
+    }
+    const QStringList expected{"destroy Form2", "destroy Form1", "services"};
+    if (rc != 0 || log != expected) {
+        qWarning() << "end steps:" << rc << log;
+        return 1;
+    }
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (CheckEndSteps(argc, argv) != 0)
+        return 1;
+    TApplication app(argc, argv);
+    WindowingTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_windowing.moc"
