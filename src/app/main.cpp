@@ -1,6 +1,7 @@
 // Entry point: prepares the engine, creates the windows and runs.
 #include "app/startup.h"
 #include "app/tform1.h"
+#include "app/tform2.h"
 #include "windowing/application.h"
 
 int main(int argc, char **argv)
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     return application.Execute([&application] {
         application.Initialize();
         application.CreateForm(Form1);
+        application.CreateForm(Form2);
         application.Run();
     });
 }

@@ -1,6 +1,7 @@
 #include "app/tform1.h"
 
 #include "app/pagecatalogue.h"
+#include "app/tform2.h"
 #include "windowing/accesskeys.h"
 
 using app::PagePath;
@@ -27,6 +28,9 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
 
 void TForm1::FormActivate()
 {
+    // Warm the web engine up while the title window is shown.
+    QMetaObject::invokeMethod(WebBrowser1, &browser::TWebBrowser::EnsureView, Qt::QueuedConnection);
+    Form2->ShowModal();
     WebBrowser1->Navigate(PagePath(1));
 }
 

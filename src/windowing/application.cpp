@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QStyle>
+#include <QTimer>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
@@ -86,6 +87,7 @@ void TApplication::FormDestroyed(TForm *form)
     }
     if (focused_ == form)
         focused_ = nullptr;
+    LeaveModal(form);
     std::replace(focusStack_.begin(), focusStack_.end(), form, static_cast<TForm *>(nullptr));
     if (mainForm_ == form)
         mainForm_ = nullptr;
@@ -224,6 +226,11 @@ void TApplication::PopFocusRecord()
     focusStack_.pop_back();
 }
 
+void TApplication::LeaveModal(TForm *form)
+{
+    modalForms_.erase(std::remove(modalForms_.begin(), modalForms_.end(), form), modalForms_.end());
+}
+
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     // Nothing may unwind into Qt: report and go on with the next message.
@@ -251,6 +258,16 @@ bool TApplication::eventFilter(QObject *watched, QEvent *event)
     auto *form = qobject_cast<TForm *>(watched);
     if (!form || !form->isWindow())
         return QApplication::eventFilter(watched, event);
+    if ((event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) && !modalForms_.empty() &&
+        modalForms_.back() != form) {
+        // A blocked window that got a new native window (a web view asks for
+        // one) would otherwise cover the modal one.
+        QPointer<TForm> modal = modalForms_.back();
+        QTimer::singleShot(0, this, [modal] {
+            if (modal && modal->isVisible())
+                modal->raise();
+        });
+    }
     switch (event->type()) {
     case QEvent::WindowActivate:
         if (!form->isMinimized())

@@ -64,6 +64,11 @@ public:
     void PushFocusRecord(TForm *form);
     void PopFocusRecord();
 
+    // Windows in a modal display, innermost last; they stay in front of the
+    // windows they block.
+    void EnterModal(TForm *form) { modalForms_.push_back(form); }
+    void LeaveModal(TForm *form);
+
     bool notify(QObject *receiver, QEvent *event) override;
 
 signals:
@@ -98,6 +103,7 @@ private:
     std::vector<std::function<void()>> shutdownSteps_;
     TForm *focused_ = nullptr;
     std::vector<TForm *> focusStack_;
+    std::vector<TForm *> modalForms_;
 };
 
 template <class T> void TApplication::CreateForm(T *&ref)

@@ -1,6 +1,7 @@
 #include "windowing/form.h"
 
 #include "windowing/application.h"
+#include "windowing/exceptions.h"
 
 #include <QCloseEvent>
 
@@ -48,6 +49,86 @@ void TForm::Close()
         break;
     case caNone:
         break;
+    }
+}
+
+TModalResult TForm::ShowModal()
+{
+    auto *app = TApplication::Instance();
+    if (isVisible() || !isEnabled() || modal_)
+        throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    modal_ = true;
+    app->EnterModal(this);
+
+    QPointer<QWidget> savedActive = QApplication::activeWindow();
+    app->PushFocusRecord(this);
+    const bool hadOverrideCursor = QApplication::overrideCursor() != nullptr;
+    if (hadOverrideCursor)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+
+    // Blocks input to every other window without greying them out.
+    const Qt::WindowModality savedModality = windowModality();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    emit OnActivate();
+
+    ModalResult = mrNone;
+    for (;;) {
+        app->ProcessOnePass();
+        if (app->Terminated()) {
+            ModalResult = mrCancel;
+            break;
+        }
+        if (ModalResult != mrNone) {
+            ModalCloseStep();
+            if (ModalResult != mrNone)
+                break;
+        }
+    }
+
+    emit OnDeactivate();
+    if (QApplication::activeWindow() != this)
+        savedActive = nullptr;
+    hide();
+    setWindowModality(savedModality);
+
+    if (hadOverrideCursor)
+        QApplication::restoreOverrideCursor();
+    app->PopFocusRecord();
+    if (savedActive) {
+        savedActive->raise();
+        savedActive->activateWindow();
+    }
+    app->LeaveModal(this);
+    modal_ = false;
+    return ModalResult;
+}
+
+void TForm::ModalCloseStep()
+{
+    try {
+        bool canClose = true;
+        emit OnCloseQuery(canClose);
+        if (!canClose) {
+            ModalResult = mrNone;
+            return;
+        }
+        TCloseAction action = caHide;
+        emit OnClose(action);
+        if (action == caNone)
+            ModalResult = mrNone;
+        else if (action == caFree)
+            deleteLater();
+    } catch (const std::exception &e) {
+        ModalResult = mrNone;
+        TApplication::Instance()->HandleException(e);
+    } catch (...) {
+        ModalResult = mrNone;
+        TApplication::Instance()->HandleUnknownException();
     }
 }
 

@@ -23,6 +23,11 @@ public:
     // otherwise OnCloseQuery may refuse and OnClose picks the action.
     void Close();
 
+    // The modal display: shows the window with a nested loop of passes while
+    // the other windows ignore input, until ModalResult is not mrNone (after
+    // the close step) or a stop is requested; returns ModalResult.
+    TModalResult ShowModal();
+
     TModalResult ModalResult = mrNone;
     bool InModalDisplay() const { return modal_; }
 
@@ -40,6 +45,8 @@ protected:
 
 private:
     friend class TApplication;
+    void ModalCloseStep();
+
     bool modal_ = false;
     int tag_ = 0;
 };

@@ -6,7 +6,7 @@
 #include "stable_id.h"
 
 #include <QDateTime>
-#include <QTimeZone>
+#include <QLocale>
 #include <QUrl>
 
 namespace {
@@ -16,9 +16,9 @@ const QByteArray location = "file:///C:/Users/teacher/Course/src/";
 // A fixed save time per page, a few minutes apart, so that packing stays repeatable.
 QByteArray saveDate(int pageNumber)
 {
-    const QDateTime when(QDate(2026, 1, 12), QTime(10, 0).addSecs(pageNumber * 247),
-                         QTimeZone(3 * 3600));
-    return when.toString(Qt::RFC2822Date).toLatin1();
+    const QDateTime when(QDate(2026, 1, 12), QTime(10, 0).addSecs(pageNumber * 247), Qt::UTC);
+    // Qt's RFC 2822 form leaves out the weekday that saved pages carry.
+    return QLocale::c().toString(when, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1() + " +0300";
 }
 
 } // namespace

@@ -90,7 +90,21 @@ QByteArray expandOptions(const QString &templatePath, const QList<Picture> &pict
     QFile file(templatePath);
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("cannot read %1").arg(templatePath));
-    QString text = QString::fromUtf8(file.readAll());
+
+    // Comment lines of the template ("# ...") are notes for its editors only.
+    QStringList lines;
+    for (QString line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!line.startsWith(u'#'))
+            lines.append(line);
+    }
+    while (!lines.isEmpty() && lines.first().isEmpty())
+        lines.removeFirst();
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+
     static const QRegularExpression placeholder(QStringLiteral("\\{([A-Za-z0-9_.]+)\\}"));
     QString expanded;
     qsizetype last = 0;
@@ -100,23 +114,11 @@ QByteArray expandOptions(const QString &templatePath, const QList<Picture> &pict
         last = match.capturedEnd();
     }
     expanded += QStringView(text).sliced(last);
-
-    // Comment lines of the template ("# ...") are notes for its editors only.
-    QStringList lines;
-    for (QString line : expanded.split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (!line.startsWith(u'#'))
-            lines.append(line);
+    for (QChar c : expanded) {
+        if (c.unicode() > 0x7F || c == u'{' || c == u'}')
+            fail(QStringLiteral("the options text must be plain ASCII with no braces left"));
     }
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    const QString crlf = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    for (QChar c : crlf) {
-        if (c.unicode() > 0x7F)
-            fail(QStringLiteral("the options text must be plain ASCII"));
-    }
-    return crlf.toLatin1();
+    return expanded.toLatin1();
 }
 
 } // namespace

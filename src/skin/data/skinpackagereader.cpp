@@ -123,7 +123,11 @@ InflateResult inflateExactly(const char *input, qsizetype available, qsizetype e
         return result;
     }
 
-    if (produced != expected) {
+    if (produced > expected) {
+        result.error = QStringLiteral("inflates to more than the %1 bytes declared").arg(expected);
+        return result;
+    }
+    if (produced < expected) {
         result.error = QStringLiteral("inflates to %1 bytes, %2 declared").arg(produced).arg(expected);
         return result;
     }

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz and runs each one for
+# SECONDS. Inputs that crash are saved in fuzz/crashes/<target>/, where the
+# replay tests of the normal build pick them up as regression cases.
+set -euo pipefail
+
+seconds=${1:?usage: fuzz/run.sh SECONDS}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build-fuzz
+targets=(skin_package skin_options)
+
+# The build runs our own generators, instrumented too: leaks at their exit are no finding.
+export ASAN_OPTIONS=detect_leaks=0
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEXTBOOK_LIBFUZZER=ON \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
+cmake --build "$build" --target skin_4444_package skin_packer "${targets[@]/#/fuzz_}"
+
+stage=$build/assets/skin/4444
+export ASAN_OPTIONS=detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+status=0
+for target in "${targets[@]}"; do
+  corpus=$build/fuzz/corpus/$target
+  crashes=$root/fuzz/crashes/$target
+  mkdir -p "$corpus" "$crashes"
+  case $target in
+    skin_package)
+      cp "$build/assets/skin/4444.asz" "$corpus/4444.asz"
+      "$build/tools/skin-packer/skin_packer" "$corpus/options-only.asz" "$stage" Options.dat ;;
+    skin_options)
+      cp "$root/assets/skin/4444/Options.ini" "$corpus/Options.ini"
+      cp "$stage/Options.dat" "$corpus/Options.dat" ;;
+  esac
+  before=$(find "$crashes" -type f | wc -l)
+  log=$build/fuzz/$target.log
+  set +e
+  "$build/fuzz/fuzz_$target" "$corpus" "$crashes" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=2048 -dict="$root/fuzz/$target.dict" -artifact_prefix="$crashes/" \
+    -print_final_stats=1 >"$log" 2>&1
+  code=$?
+  set -e
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  found=$(( $(find "$crashes" -type f | wc -l) - before ))
+  echo "$target: ${runs:-?} executions, $found new finding(s), exit $code (log: $log)"
+  if [ "$code" -ne 0 ] || [ "$found" -ne 0 ]; then
+    status=1
+    grep -E "^(==|SUMMARY|.*runtime error)" "$log" | head -20 || true
+  fi
+done
+exit $status

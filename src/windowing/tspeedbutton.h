@@ -1,0 +1,53 @@
+#pragma once
+
+#include "windowing/control.h"
+
+#include <QImage>
+#include <QPixmap>
+
+namespace windowing {
+
+// A flat picture button without a window of its own. At rest it draws only
+// its glyph; under the pointer a raised one-pixel frame; while the left
+// button pressed on it is held inside it, a sunken frame with the glyph one
+// pixel right and down. Glyph pixels equal to its bottom-left pixel are not
+// drawn. Every mouse-up that reaches it goes to OnMouseUp first.
+class TSpeedButton : public TControl {
+    Q_OBJECT
+    Q_PROPERTY(QPixmap glyph READ Glyph WRITE setGlyph)
+    Q_PROPERTY(bool flat READ Flat WRITE setFlat)
+public:
+    enum State { Up, Hot, Down };
+
+    explicit TSpeedButton(QWidget *parent = nullptr);
+
+    QPixmap Glyph() const { return QPixmap::fromImage(glyph_); }
+    void setGlyph(const QPixmap &glyph);
+    bool Flat() const { return flat_; }
+    void setFlat(bool flat) { flat_ = flat; update(); }
+
+    State CurrentState() const;
+    // Top-left corner of the glyph relative to the button in a state.
+    QPoint GlyphOffset(bool pressed) const;
+
+    void MouseDown(TMouseButton button, TShiftState shift, QPoint pos) override;
+    void MouseMove(TShiftState shift, QPoint pos) override;
+    void MouseUp(TMouseButton button, TShiftState shift, QPoint pos) override;
+    void MouseEnter() override;
+    void MouseLeave() override;
+
+signals:
+    void OnMouseUp(QObject *Sender, windowing::TMouseButton Button, windowing::TShiftState Shift, int X, int Y);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage glyph_;  // with the transparent colour keyed out
+    bool flat_ = false;
+    bool hot_ = false;
+    bool leftDown_ = false; // left button pressed on the button and still held
+    bool inside_ = false;   // the pointer is inside while it is held
+};
+
+} // namespace windowing
