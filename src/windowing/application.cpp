@@ -270,7 +270,8 @@ bool TApplication::eventFilter(QObject *watched, QEvent *event)
     }
     switch (event->type()) {
     case QEvent::WindowActivate:
-        if (!form->isMinimized())
+        // A window blocked by a modal display cannot take the focus.
+        if (!form->isMinimized() && (modalForms_.empty() || modalForms_.back() == form))
             FocusEntered(form);
         break;
     case QEvent::WindowStateChange:

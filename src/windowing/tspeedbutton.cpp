@@ -98,7 +98,7 @@ void TSpeedButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const State state = CurrentState();
-    const QRect r = rect().adjusted(0, 0, -1, -1);
+    const QRect r = rect();
     if (state != Up || !flat_) {
         const QColor light = palette().color(QPalette::Light);
         const QColor dark = palette().color(QPalette::Dark);

@@ -58,7 +58,8 @@ void TWindowlessHost::TrackHover(QPoint pos)
         if (now)
             now->MouseEnter();
     }
-    setCursor(now ? now->cursor() : QCursor(Qt::ArrowCursor));
+    // A control without a cursor of its own would report the host's.
+    setCursor(now && now->testAttribute(Qt::WA_SetCursor) ? now->cursor() : QCursor(Qt::ArrowCursor));
 }
 
 void TWindowlessHost::mousePressEvent(QMouseEvent *event)
@@ -105,6 +106,17 @@ void TWindowlessHost::leaveEvent(QEvent *event)
         hovered_->MouseLeave();
     hovered_ = nullptr;
     QWidget::leaveEvent(event);
+}
+
+void TWindowlessHost::hideEvent(QHideEvent *event)
+{
+    // A hidden window holds no capture and nothing is under the pointer.
+    captured_ = false;
+    capture_ = nullptr;
+    if (hovered_)
+        hovered_->MouseLeave();
+    hovered_ = nullptr;
+    QWidget::hideEvent(event);
 }
 
 void TWindowlessHost::resizeEvent(QResizeEvent *event)

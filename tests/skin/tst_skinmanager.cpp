@@ -24,17 +24,17 @@ QByteArray embeddedPackage()
 }
 
 // "4444" is the embedded skin; "NAME:VERSION" a small skin of that version.
-QList<TsStoredSkin> internalSkins(const QStringList &specs)
+QList<TsStoredSkin> internalSkins(const QStringList &entries)
 {
     QList<TsStoredSkin> skins;
-    for (const QString &spec : specs) {
+    for (const QString &entry : entries) {
         TsStoredSkin stored;
-        if (spec == u"4444") {
-            stored.Name = spec;
+        if (entry == u"4444") {
+            stored.Name = entry;
             stored.Data = embeddedPackage();
         } else {
-            stored.Name = spec.section(u':', 0, 0);
-            stored.Data = skinPackage(spec.section(u':', 1).toLatin1());
+            stored.Name = entry.section(u':', 0, 0);
+            stored.Data = skinPackage(entry.section(u':', 1).toLatin1());
         }
         skins.append(stored);
     }

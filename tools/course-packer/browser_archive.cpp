@@ -26,7 +26,7 @@ QByteArray saveDate(int pageNumber)
 std::optional<QByteArray> writeBrowserArchive(const PageSources &page, QString &)
 {
     const QByteArray seed = page.row.archive.toUtf8();
-    const QByteArray pageLocation = location + QUrl::toPercentEncoding(page.row.source, "-._~");
+    const QByteArray pageLocation = location + QUrl::toPercentEncoding(page.row.source);
 
     QMap<QString, QString> references;
     QList<MimePart> resourceParts;
@@ -40,7 +40,7 @@ std::optional<QByteArray> writeBrowserArchive(const PageSources &page, QString &
             part.headers += {{"Content-ID", '<' + id + '>'}, {"Content-Transfer-Encoding", "quoted-printable"}};
             part.body = quotedPrintable(resource.data);
         } else {
-            const QByteArray file = location + "img/" + QUrl::toPercentEncoding(resource.baseName, "-._~") + '.'
+            const QByteArray file = location + "img/" + QUrl::toPercentEncoding(resource.baseName) + '.'
                 + resource.extension;
             // Alternate from page to page too, so that one-picture pages show both kinds.
             const bool byCid = (page.row.number + pictureNumber++) % 2 == 1;

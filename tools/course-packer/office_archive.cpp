@@ -42,7 +42,8 @@ std::optional<QString> officeHead(QString html, const QString &stylesheet, QStri
 
 std::optional<QByteArray> writeOfficeArchive(const PageSources &page, QString &error)
 {
-    const QByteArray folder = QUrl::toPercentEncoding(page.stem, "-._~") + ".files/";
+    const QByteArray stem = QUrl::toPercentEncoding(page.stem);
+    const QByteArray folder = stem + ".files/";
     QMap<QString, QString> references;
     QString stylesheet;
     QList<MimePart> resourceParts;
@@ -78,7 +79,7 @@ std::optional<QByteArray> writeOfficeArchive(const PageSources &page, QString &e
         return std::nullopt;
 
     MimePart root;
-    root.headers = {{"Content-Location", location + QUrl::toPercentEncoding(page.stem, "-._~") + ".htm"},
+    root.headers = {{"Content-Location", location + stem + ".htm"},
                     {"Content-Transfer-Encoding", "quoted-printable"},
                     {"Content-Type", "text/html; charset=\"windows-1251\""}};
     root.body = quotedPrintable(*encoded);

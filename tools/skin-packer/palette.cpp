@@ -4,7 +4,8 @@
 #include <QList>
 
 #include <algorithm>
-#include <array>
+#include <climits>
+#include <cstring>
 
 namespace {
 
@@ -146,6 +147,8 @@ QImage toIndexedWithMagenta(const QImage &source)
 
     QImage indexed(rgb.size(), QImage::Format_Indexed8);
     indexed.setColorTable(palette);
+    // fill() leaves the row padding alone, and the BMP writer copies it out.
+    std::memset(indexed.bits(), 0, size_t(indexed.sizeInBytes()));
     QHash<QRgb, int> cache;
     for (int y = 0; y < rgb.height(); ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));

@@ -13,7 +13,7 @@
 #include <QSaveFile>
 #include <QSvgRenderer>
 
-#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 

@@ -7,7 +7,8 @@ namespace {
 
 QString findEntry(const QDir &dir, const QString &name, QDir::Filters kind)
 {
-    if (name.isEmpty() || name.contains(u'/') || !dir.exists())
+    // A name is one entry of the folder, never a way out of it.
+    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || !dir.exists())
         return {};
     const QFileInfo exact(dir.filePath(name));
     const bool wanted = (kind & QDir::Dirs) ? exact.isDir() : exact.isFile();

@@ -60,6 +60,11 @@ Result<SkinOptions> SkinOptions::parse(QByteArrayView text)
         if (!current->values.contains(name))
             current->values.insert(name, line.sliced(equals + 1).trimmed().toString());
     }
+    for (Section &section : options.m_sections) {
+        const auto parent = section.values.constFind(ParentKey);
+        if (parent != section.values.cend())
+            section.parent = options.m_index.value(capitals(*parent), -1);
+    }
     return options;
 }
 
@@ -80,8 +85,7 @@ const SkinOptions::Section *SkinOptions::find(QStringView section) const
 
 const SkinOptions::Section *SkinOptions::parentOf(const Section &section) const
 {
-    const auto parent = section.values.constFind(ParentKey);
-    return parent == section.values.cend() ? nullptr : find(*parent);
+    return section.parent < 0 ? nullptr : &m_sections[section.parent];
 }
 
 bool SkinOptions::hasSection(QStringView section) const

@@ -48,6 +48,7 @@ private:
     {
         QString name;
         QHash<QString, QString> values; // key in capitals
+        qsizetype parent = -1;          // PARENTCLASS resolved once parsing ends
     };
 
     const Section *find(QStringView section) const;

@@ -1,0 +1,316 @@
+// The title window: mouse routing, geometry and drawing, and both ways of
+// leaving it through the real modal display.
+#include "app/pagecatalogue.h"
+#include "app/startup.h"
+#include "app/tform1.h"
+#include "app/tform2.h"
+#include "browser/archiveregistry.h"
+#include "browser/twebbrowser.h"
+#include "windowing/application.h"
+#include "windowing/exceptions.h"
+#include "windowing/timage.h"
+#include "windowing/windowlesshost.h"
+
+#include "support/boxcloser.h"
+#include "support/fixturecourse.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+#include <QtTest>
+
+using windowing::TApplication;
+
+namespace {
+
+TApplication *App() { return TApplication::Instance(); }
+
+QWidget *Host() { return Form2->clientArea; }
+QPoint OnButton() { return Form2->SpeedButton1->geometry().center(); }
+const QPoint kOnImage1(100, 100);
+const QPoint kOnImage2(100, 300);
+const QPoint kOnRightStrip(824, 400);
+const QPoint kOutside(-60, 900);
+
+// What the button area must show: the lower picture, the frame of the
+// state, then the glyph without its white.
+QImage ExpectedButton(windowing::TSpeedButton::State state)
+{
+    const QRect r = Form2->SpeedButton1->geometry();
+    QImage out = Form2->Image2->Rendered()
+                     .copy(r.translated(-Form2->Image2->pos()))
+                     .convertToFormat(QImage::Format_RGB32);
+    if (state != windowing::TSpeedButton::Up) {
+        const QRgb light = Form2->SpeedButton1->palette().color(QPalette::Light).rgb();
+        const QRgb dark = Form2->SpeedButton1->palette().color(QPalette::Dark).rgb();
+        const QRgb tl = state == windowing::TSpeedButton::Down ? dark : light;
+        const QRgb br = state == windowing::TSpeedButton::Down ? light : dark;
+        const int w = r.width(), h = r.height();
+        for (int x = 0; x < w; ++x)
+            out.setPixel(x, 0, tl);
+        for (int y = 0; y < h; ++y)
+            out.setPixel(0, y, tl);
+        for (int x = 0; x < w; ++x)
+            out.setPixel(x, h - 1, br);
+        for (int y = 0; y < h; ++y)
+            out.setPixel(w - 1, y, br);
+    }
+    const QImage glyph = QImage(":/splash/open.bmp").convertToFormat(QImage::Format_RGB32);
+    const QRgb key = glyph.pixel(0, glyph.height() - 1);
+    const QPoint at = state == windowing::TSpeedButton::Down ? QPoint(-6, 19) : QPoint(-7, 18);
+    for (int y = 0; y < glyph.height(); ++y)
+        for (int x = 0; x < glyph.width(); ++x) {
+            const QPoint p = at + QPoint(x, y);
+            if (glyph.pixel(x, y) != key && out.rect().contains(p))
+                out.setPixel(p, glyph.pixel(x, y));
+        }
+    return out;
+}
+
+QImage GrabButton()
+{
+    return Host()->grab(Form2->SpeedButton1->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Runs `steps` inside the modal display once it is up.
+void WhenSplashIsUp(std::function<void()> steps)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [steps, poll] {
+        if (Form2->InModalDisplay() && Form2->isVisible())
+            steps();
+        else
+            QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(10, *poll);
+}
+
+void ClickButton()
+{
+    QTest::mousePress(Host(), Qt::LeftButton, {}, OnButton());
+    QTest::mouseRelease(Host(), Qt::LeftButton, {}, OnButton());
+}
+
+int Form1Activations = 0;
+
+} // namespace
+
+class SplashTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir course_;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(WriteFixtureCourse(course_.path()));
+        QVERIFY(QDir::setCurrent(course_.path()));
+        connect(Form1, &windowing::TForm::OnActivate, [] { ++Form1Activations; });
+    }
+
+    void definition()
+    {
+        QCOMPARE(Form2->windowTitle(), QString("Form2"));
+        QVERIFY(Form2->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(Form2->windowFlags() & Qt::Tool); // no task-bar entry
+        QVERIFY(!Form2->isVisible());
+        QCOMPARE(Form2->size(), QSize(814, 575));
+        QCOMPARE(Form2->pos(), QPoint(114, 39));
+        QCOMPARE(QImage(":/splash/banner.bmp").size(), QSize(800, 205));
+        QCOMPARE(QImage(":/splash/lower.bmp").size(), QSize(815, 363));
+        QCOMPARE(QImage(":/splash/open.bmp").size(), QSize(232, 77));
+    }
+
+    void releaseRouting_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QPoint>("press");
+        QTest::addColumn<QPoint>("release");
+        QTest::addColumn<bool>("handled");
+        QTest::newRow("left on button, released outside") << int(Qt::LeftButton) << OnButton() << kOutside << true;
+        QTest::newRow("left on button, released on it") << int(Qt::LeftButton) << OnButton() << OnButton() << true;
+        QTest::newRow("left on picture, released on button") << int(Qt::LeftButton) << kOnImage1 << OnButton() << false;
+        QTest::newRow("left on strip, released on button") << int(Qt::LeftButton) << kOnRightStrip << OnButton() << false;
+        QTest::newRow("right on Image1, released on button") << int(Qt::RightButton) << kOnImage1 << OnButton() << true;
+        QTest::newRow("right on button, released on Image2") << int(Qt::RightButton) << OnButton() << kOnImage2 << false;
+        QTest::newRow("middle on Image2, released on button") << int(Qt::MiddleButton) << kOnImage2 << OnButton() << true;
+    }
+    void releaseRouting()
+    {
+        QFETCH(int, button);
+        QFETCH(QPoint, press);
+        QFETCH(QPoint, release);
+        QFETCH(bool, handled);
+        Form2->show();
+        Form2->FormActivate();
+        QSignalSpy calls(Form2->SpeedButton1, &windowing::TSpeedButton::OnMouseUp);
+        QTest::mousePress(Host(), Qt::MouseButton(button), {}, press);
+        QTest::mouseMove(Host(), release);
+        QTest::mouseRelease(Host(), Qt::MouseButton(button), {}, release);
+        QCOMPARE(calls.count(), handled ? 1 : 0);
+        QCOMPARE(OpenPressed, handled ? 1 : 0);
+        QVERIFY(!App()->Terminated());
+        OpenPressed = 0;
+        Form2->hide();
+    }
+
+    void geometryAndStrips()
+    {
+        Form2->move(3, 5);
+        Form2->resize(400, 300);
+        Form2->show();
+        Form2->FormActivate();
+        QCOMPARE(Form2->geometry(), QRect(101, 74, 835, 610));
+        QCOMPARE(Form2->Image1->geometry(), QRect(0, 0, 835, 209));
+        QCOMPARE(Form2->Image2->geometry(), QRect(0, 209, 814, 366));
+        QCOMPARE(Form2->SpeedButton1->geometry(), QRect(288, 368, 217, 113));
+
+        const QImage shot = Host()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shot.size(), QSize(835, 610));
+        const QRgb face = Host()->palette().color(QPalette::Button).rgb();
+        for (const QPoint p : {QPoint(814, 209), QPoint(834, 609), QPoint(824, 400), QPoint(0, 575), QPoint(813, 609)})
+            QCOMPARE(shot.pixel(p), face);
+        // The pictures: stretched by picking source pixels, opaque.
+        const QImage banner = Form2->Image1->Rendered();
+        const QImage lower = Form2->Image2->Rendered();
+        QCOMPARE(banner.size(), QSize(835, 209));
+        QCOMPARE(shot.copy(0, 0, 835, 209), banner.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(shot.copy(0, 209, 288, 366), lower.copy(0, 0, 288, 366).convertToFormat(QImage::Format_RGB32));
+        const QImage source = QImage(":/splash/banner.bmp").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(banner.pixel(834, 208), source.pixel(799, 204));
+        QCOMPARE(banner.pixel(0, 0), source.pixel(0, 0));
+        QCOMPARE(banner.pixel(417, 104), source.pixel((2 * 417 + 1) * 800 / (2 * 835), (2 * 104 + 1) * 205 / (2 * 209)));
+        Form2->hide();
+    }
+
+    void buttonDrawing()
+    {
+        Form2->show();
+        Form2->FormActivate();
+        using S = windowing::TSpeedButton;
+        QCOMPARE(Form2->SpeedButton1->CurrentState(), S::Up);
+        QCOMPARE(GrabButton(), ExpectedButton(S::Up));
+
+        QTest::mouseMove(Host(), OnButton());
+        QCOMPARE(Form2->SpeedButton1->CurrentState(), S::Hot);
+        QCOMPARE(GrabButton(), ExpectedButton(S::Hot));
+        QCOMPARE(Host()->cursor().shape(), Qt::PointingHandCursor);
+
+        QTest::mousePress(Host(), Qt::LeftButton, {}, OnButton());
+        QCOMPARE(Form2->SpeedButton1->CurrentState(), S::Down);
+        QCOMPARE(GrabButton(), ExpectedButton(S::Down));
+        // Dragged off while held: no longer sunken.
+        QTest::mouseMove(Host(), kOnImage1);
+        QVERIFY(Form2->SpeedButton1->CurrentState() != S::Down);
+        QCOMPARE(Host()->cursor().shape(), Qt::ArrowCursor);
+        QTest::mouseRelease(Host(), Qt::LeftButton, {}, kOnImage1);
+        OpenPressed = 0;
+        Form2->hide();
+    }
+
+    void endingA()
+    {
+        BoxCloser boxes;
+        QSignalSpy splashActivations(Form2, &windowing::TForm::OnActivate);
+        QSignalSpy splashCloses(Form2, &windowing::TForm::OnClose);
+        WhenSplashIsUp([] {
+            // The main window is blocked meanwhile; keys do nothing here.
+            QTest::keyClick(Form2, Qt::Key_Escape);
+            QTest::keyClick(Form2, Qt::Key_Return);
+            QTimer::singleShot(50, [] {
+                if (Form2->ModalResult == 0 && Form2->isVisible())
+                    ClickButton();
+            });
+        });
+        Form1->show();
+        App()->FocusEntered(Form1); // what Run does when it shows the window
+        QCOMPARE(Form1Activations, 1);
+        QCOMPARE(splashActivations.count(), 1);
+        QCOMPARE(splashCloses.count(), 1);
+        QCOMPARE(Form2->ModalResult, 2);
+        QCOMPARE(OpenPressed, 1);
+        QVERIFY(!Form2->isVisible());
+        QVERIFY(!App()->Terminated());
+        QCOMPARE(App()->FocusedForm(), Form1);
+        QCOMPARE(Form2->geometry(), QRect(101, 74, 835, 610));
+        // The introduction opens.
+        QTRY_COMPARE(Form1->WebBrowser1->View()->url().host(),
+                     browser::ArchiveRegistry::TokenFor(app::PagePath(1)));
+        // Coming back to the main window never shows the splash again.
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(Form1, &activate);
+        App()->FocusEntered(Form1);
+        QApplication::processEvents();
+        QCOMPARE(Form1Activations, 1);
+        QCOMPARE(splashActivations.count(), 1);
+        QCOMPARE(boxes.texts, QStringList());
+    }
+
+    // The remaining cases end the program; each runs in a process of its own.
+    void endingB()
+    {
+        OpenPressed = 0;
+        WhenSplashIsUp([] { Form2->close(); }); // the window system's close request
+        Form1->show();
+        App()->FocusEntered(Form1);
+        QCOMPARE(Form2->ModalResult, 2);
+        QVERIFY(!Form2->isVisible());
+        QTRY_VERIFY(App()->Terminated()); // the next loop takes the quit request
+        QVERIFY(Form1->isVisible());
+        // The introduction was still asked for.
+        QTRY_COMPARE(Form1->WebBrowser1->View()->url().host(), browser::ArchiveRegistry::TokenFor(app::PagePath(1)));
+    }
+
+    void quitWhileSplashIsUp()
+    {
+        QSignalSpy splashCloses(Form2, &windowing::TForm::OnClose);
+        WhenSplashIsUp([] { App()->Terminate(); });
+        Form1->show();
+        App()->FocusEntered(Form1);
+        QCOMPARE(Form2->ModalResult, 2);
+        QCOMPARE(splashCloses.count(), 0);
+        QVERIFY(App()->Terminated());
+        QVERIFY(!Form2->isVisible());
+    }
+
+    void failingCloseHandlerKeepsSplashUp()
+    {
+        BoxCloser boxes;
+        bool fail = true;
+        auto connection = connect(Form2, &windowing::TForm::OnClose, [&fail](windowing::TCloseAction &) {
+            if (fail)
+                throw windowing::Exception("Сбой при закрытии");
+        });
+        WhenSplashIsUp([&] {
+            ClickButton();
+            QTimer::singleShot(0, [&] {
+                // Back in the loop after the error box: still shown, result cleared.
+                QTRY_COMPARE(boxes.texts.size(), 1);
+                QVERIFY(Form2->isVisible());
+                QCOMPARE(Form2->ModalResult, 0);
+                fail = false;
+                ClickButton();
+            });
+        });
+        Form1->show();
+        App()->FocusEntered(Form1);
+        disconnect(connection);
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY(boxes.texts[0].endsWith("|Сбой при закрытии."));
+        QVERIFY(!Form2->isVisible());
+        QVERIFY(!App()->Terminated());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    app::PrepareProcess();
+    TApplication application(argc, argv);
+    application.CreateForm(Form1);
+    application.CreateForm(Form2);
+    SplashTest test;
+    const int rc = QTest::qExec(&test, argc, argv);
+    application.RunEndSteps();
+    return rc;
+}
+
+#include "test_splash.moc"
