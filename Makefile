@@ -27,10 +27,17 @@ run: build
 	cd course && ../$(BUILD)/textbook
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j 4
+	cd $(BUILD) && ctest --output-on-failure -j 2
 
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@set -e; for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	fuzz/run.sh $(FUZZ_SECONDS)
+
+soak: build
+	$(BUILD)/bench/soak
 
 clean:
 	rm -rf build build-*

@@ -3,6 +3,7 @@
 #include "app/pagecatalogue.h"
 #include "app/startup.h"
 #include "app/tform1.h"
+#include "app/tform2.h"
 #include "browser/archiveregistry.h"
 #include "browser/twebbrowser.h"
 #include "windowing/accesskeys.h"
@@ -10,6 +11,7 @@
 
 #include "support/boxcloser.h"
 #include "support/fixturecourse.h"
+#include "support/splashdismisser.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -77,7 +79,10 @@ private slots:
         QVERIFY(WriteFixtureCourse(course_.path()));
         startDir_ = QDir::currentPath();
         QVERIFY(QDir::setCurrent(course_.path()));
+        SplashDismisser dismisser;
         Form1->show();
+        windowing::TApplication::Instance()->FocusEntered(Form1); // the start-up gate, as Run passes it
+        QCOMPARE(OpenPressed, 1);
     }
 
     void pagePaths_data()
@@ -322,6 +327,7 @@ int main(int argc, char **argv)
     qInstallMessageHandler(CollectBindingWarnings);
     windowing::TApplication application(argc, argv);
     application.CreateForm(Form1);
+    application.CreateForm(Form2);
     qInstallMessageHandler(nullptr);
     MainWindowTest test;
     const int rc = QTest::qExec(&test, argc, argv);

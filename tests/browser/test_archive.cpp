@@ -51,21 +51,21 @@ QByteArray BrowserArchive()
            "\n"
            "------MultipartBoundary--x----\n"
            "Content-Type: image/gif\n"
-           "Content-ID: <img-1@mhtml.blink>\n"
+           "Content-ID: <img-1@mhtml.saved>\n"
            "Content-Transfer-Encoding: base64\n"
            "Content-Location: https://cdn.example.net/pic.gif\n"
            "\n"
            "R0lGODlh\n"
            "------MultipartBoundary--x----\n"
            "Content-Type: text/html\n"
-           "Content-ID: <frame-1@mhtml.blink>\n"
+           "Content-ID: <frame-1@mhtml.saved>\n"
            "Content-Transfer-Encoding: quoted-printable\n"
            "Content-Location: https://example.org/a/page.html\n"
            "\n"
-           "<html><link rel=3Dstylesheet href=3D\"cid:css-1@mhtml.blink\"><img src=3D\"/img/logo.png\"></html>\n"
+           "<html><link rel=3Dstylesheet href=3D\"cid:css-1@mhtml.saved\"><img src=3D\"/img/logo.png\"></html>\n"
            "------MultipartBoundary--x----\n"
            "Content-Type: text/css\n"
-           "Content-ID: <css-1@mhtml.blink>\n"
+           "Content-ID: <css-1@mhtml.saved>\n"
            "\n"
            "p{}\n"
            "------MultipartBoundary--x----\n"
@@ -124,8 +124,8 @@ private slots:
         QCOMPARE(archive.root, 1); // by type=, although the picture comes first
         const PartIndex index(archive);
         QCOMPARE(index.RootServePath(), QString("/a/page.html"));
-        QCOMPARE(index.FindByReference(QUrl("cid:css-1@mhtml.blink")), 2);
-        QCOMPARE(index.FindByReference(QUrl("cid:CSS-1@mhtml.blink")), 2);
+        QCOMPARE(index.FindByReference(QUrl("cid:css-1@mhtml.saved")), 2);
+        QCOMPARE(index.FindByReference(QUrl("cid:CSS-1@mhtml.saved")), 2);
         QCOMPARE(index.FindByReference(QUrl("https://cdn.example.net/pic.gif")), 0);
         QCOMPARE(index.FindByServePath("/img/logo.png"), 3); // root-relative on the page's host
         QCOMPARE(index.FindByServePath(index.ServePath(0)), 0); // another host keeps its own path

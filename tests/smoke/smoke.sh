@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# smoke.sh TEXTBOOK DATA_DIR: starts the reader in a fresh folder holding a
-# copy of DATA_DIR as Data, under Xvfb, and drives it with xdotool.
+# smoke.sh TEXTBOOK DATA_DIR SEND_CLOSE_REQUEST: starts the reader in a fresh
+# folder holding a copy of DATA_DIR as Data, under Xvfb, and drives it as a
+# user would, with xdotool.
 set -euo pipefail
 exe=$(readlink -f "$1")
 data=$2
+send_close=$(readlink -f "$3")
 
 if [ -z "${SMOKE_INNER:-}" ]; then
   work=$(mktemp -d)
@@ -14,31 +16,70 @@ if [ -z "${SMOKE_INNER:-}" ]; then
 fi
 
 cd "$SMOKE_WORK"
-fail() { echo "smoke: FAIL: $*" >&2; import -window root "$SMOKE_WORK/fail.png" 2>/dev/null || true; exit 1; }
+shots=${SMOKE_SHOTS:-$SMOKE_WORK}
+fail() { echo "smoke: FAIL: $*" >&2; import -window root "$shots/fail.png" 2>/dev/null || true; exit 1; }
 find_window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
+wait_exit() { # pid what: sets rc to the exit code; fails after a minute
+  rc=0
+  timeout 60 tail --pid="$1" -f /dev/null || fail "program did not end $2"
+  wait "$1" || rc=$?
+}
+geometry() { xdotool getwindowgeometry --shell "$1" | tr '\n' ' '; }
+# Variation of the colours in a part of the screen: 0 for a plain area.
+variation() { import -window root -crop "$1" +repage -colorspace gray -format '%[fx:standard_deviation]' info:; }
 
-# 1. Start, then end through the Exit button: exit code 0.
+# 1. The title window over the main window; its button opens the
+#    introduction; Exit ends the program with code 0.
 "$exe" 2>"$SMOKE_WORK/stderr1" &
 pid=$!
-win=$(find_window 'Электронный учебник') || fail "main window did not appear"
-# Exit button: left 608, width 73, top 16 below the menu bar.
-xdotool mousemove --window "$win" 644 70 click 1
-rc=0; timeout 60 tail --pid=$pid -f /dev/null || fail "program did not end after Exit"
-wait $pid || rc=$?
+splash=$(find_window '^Form2$') || fail "the title window did not appear"
+main=$(find_window 'Электронный учебник') || fail "main window did not appear"
+case "$(geometry "$splash")" in
+  *"X=101 Y=74 WIDTH=835 HEIGHT=610"*) ;;
+  *) fail "title window geometry: $(geometry "$splash")" ;;
+esac
+import -window root "$shots/splash.png"
+xdotool mousemove 497 498 click 1 # the button: 288..505 x 368..481 inside the window
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 && fail "the button did not close the title window"
+# The introduction, rendered into the page area of the main window.
+shown=0
+for _ in $(seq 100); do
+  v=$(variation 600x250+250+330)
+  if awk -v v="$v" 'BEGIN { exit !(v > 0.05) }'; then shown=1; break; fi
+  sleep 0.1
+done
+import -window root "$shots/introduction.png"
+[ "$shown" = 1 ] || fail "the introduction did not appear"
+xdotool mousemove --window "$main" 644 70 click 1 # Exit: left 608, width 73, top 16 below the menu
+wait_exit $pid "after Exit"
 [ "$rc" -eq 0 ] || fail "exit code $rc after Exit"
-echo "smoke: Exit ends the program with code 0"
+echo "smoke: title window, introduction, Exit: code 0"
 
-# 2. No helper process of the web engine: the start-up box, exit code 1.
+# 2. A close request to the title window ends the program with code 0.
+"$exe" 2>"$SMOKE_WORK/stderr2" &
+pid=$!
+splash=$(find_window '^Form2$') || fail "the title window did not appear (second run)"
+"$send_close" "$splash"
+wait_exit $pid "after closing the title window"
+[ "$rc" -eq 0 ] || fail "exit code $rc after closing the title window"
+echo "smoke: closing the title window ends the program: code 0"
+
+# 3. No helper process of the web engine: the start-up box, exit code 1.
 QTWEBENGINEPROCESS_PATH=/nonexistent/QtWebEngineProcess "$exe" 2>/dev/null &
 pid=$!
 box=$(find_window 'Application Error') || fail "no start-up failure box"
+import -window root "$shots/startup-failure.png"
 # Dismiss it as a user would, with Enter, until the program has gone.
 for _ in $(seq 100); do
   kill -0 $pid 2>/dev/null || break
   xdotool windowfocus "$box" key Return 2>/dev/null || true
   sleep 0.2
 done
-rc=0; wait $pid || rc=$?
+wait_exit $pid "after the start-up failure box"
 [ "$rc" -eq 1 ] || fail "exit code $rc after the start-up failure"
 out=$(QT_QPA_PLATFORM=offscreen QTWEBENGINEPROCESS_PATH=/nonexistent/QtWebEngineProcess "$exe" 2>&1) && rc=0 || rc=$?
 [ "$rc" -eq 1 ] || fail "headless start-up failure gave code $rc"

@@ -35,7 +35,7 @@ std::optional<QByteArray> writeBrowserArchive(const PageSources &page, QString &
         MimePart part;
         part.headers = {{"Content-Type", resource.mimeType}};
         if (resource.kind == PageResource::Kind::Stylesheet) {
-            const QByteArray id = "css-" + stableUuid(seed + resource.reference.toUtf8()) + "@mhtml.blink";
+            const QByteArray id = "css-" + stableUuid(seed + resource.reference.toUtf8()) + "@mhtml.saved";
             references.insert(resource.reference, QString::fromLatin1("cid:" + id));
             part.headers += {{"Content-ID", '<' + id + '>'}, {"Content-Transfer-Encoding", "quoted-printable"}};
             part.body = quotedPrintable(resource.data);
@@ -45,7 +45,7 @@ std::optional<QByteArray> writeBrowserArchive(const PageSources &page, QString &
             // Alternate from page to page too, so that one-picture pages show both kinds.
             const bool byCid = (page.row.number + pictureNumber++) % 2 == 1;
             if (byCid) {
-                const QByteArray id = "image-" + stableUuid(seed + resource.reference.toUtf8()) + "@mhtml.blink";
+                const QByteArray id = "image-" + stableUuid(seed + resource.reference.toUtf8()) + "@mhtml.saved";
                 part.headers += {{"Content-ID", '<' + id + '>'}};
                 references.insert(resource.reference, QString::fromLatin1("cid:" + id));
             } else {
@@ -59,14 +59,14 @@ std::optional<QByteArray> writeBrowserArchive(const PageSources &page, QString &
 
     MimePart root;
     root.headers = {{"Content-Type", "text/html"},
-                    {"Content-ID", "<frame-" + stableHex(seed + "frame", 32) + "@mhtml.blink>"},
+                    {"Content-ID", "<frame-" + stableHex(seed + "frame", 32) + "@mhtml.saved>"},
                     {"Content-Transfer-Encoding", "quoted-printable"},
                     {"Content-Location", pageLocation}};
     root.body = quotedPrintable(replaceReferences(page.html, references).toUtf8());
 
     MultipartLayout layout;
     layout.boundary = "----MultipartBoundary--" + stableAlnum(seed, 42) + "----";
-    layout.topHeaders = {"From: <Saved by Blink>",
+    layout.topHeaders = {"From: <Saved by a web browser>",
                          "Snapshot-Content-Location: " + pageLocation,
                          "Subject: " + encodedWords(page.title, 9),
                          "Date: " + saveDate(page.row.number),
