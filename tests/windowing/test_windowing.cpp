@@ -291,9 +291,47 @@ static int CheckEndSteps(int argc, char **argv)
     return 0;
 }
 
+// Start show commands: maximised opens maximised; minimised shows nothing and
+// raises no activation until the user first restores the program.
+static int CheckStartShowCommand(int argc, char **argv, TShowCommand command)
+{
+    TApplication app(argc, argv);
+    Recorder *main = nullptr;
+    QStringList log;
+    QStringList seen;
+    app.SetStartShowCommand(command);
+    const int rc = app.Execute([&] {
+        app.CreateForm(main);
+        main->log = &log;
+        main->name = "main";
+        QObject::connect(main, &TForm::OnActivate, main, &Recorder::Activated);
+        QTimer::singleShot(50, [&] {
+            seen << QString("%1 %2 %3").arg(log.size()).arg(main->isMinimized()).arg(main->isMaximized());
+            if (command == TShowCommand::MinimizedNoActivate) {
+                main->setWindowState(Qt::WindowNoState); // the user restores it
+                main->show();
+            }
+            QTimer::singleShot(50, [&] {
+                seen << QString::number(log.size());
+                main->log = nullptr;
+                main->Close();
+            });
+        });
+        app.Run();
+    });
+    const QStringList expected = command == TShowCommand::Maximized ? QStringList{"1 0 1", "1"}
+                                                                     : QStringList{"0 1 0", "1"};
+    if (rc != 0 || seen != expected) {
+        qWarning() << "start show command" << int(command) << rc << seen;
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
-    if (CheckEndSteps(argc, argv) != 0)
+    if (CheckEndSteps(argc, argv) != 0 || CheckStartShowCommand(argc, argv, TShowCommand::Maximized) != 0 ||
+        CheckStartShowCommand(argc, argv, TShowCommand::MinimizedNoActivate) != 0)
         return 1;
     TApplication app(argc, argv);
     WindowingTest test;
