@@ -23,7 +23,7 @@ build: deps
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "make run: no display found; start it under Xvfb: $(XVFB) make run"; exit 1; fi
+	  echo 'make run: no display found; start it under Xvfb: $(XVFB) make run'; exit 1; fi
 	cd course && ../$(BUILD)/textbook
 
 test: build
