@@ -2,6 +2,8 @@
 
 #include "app/pagecatalogue.h"
 #include "app/tform2.h"
+#include "skin/data/skinsettingsloader.h"
+#include "skin/style/skinengine.h"
 #include "windowing/accesskeys.h"
 
 using app::PagePath;
@@ -20,6 +22,11 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
     setObjectName(QStringLiteral("Form1"));
+    // The look: the manager's settings are data beside the window definition.
+    sSkinManager1 = new TsSkinManager(this);
+    skin::SkinEngine::attach(sSkinManager1);
+    for (const QString &problem : skin::loadSkinSettingsFile(*sSkinManager1, QStringLiteral(":/forms/tform1.skin.ini")))
+        qWarning("tform1.skin.ini: %s", qPrintable(problem));
     windowing::AssignAccessKeys(MainMenu1);
     resize(kDesignedClientSize.width(),
            kDesignedClientSize.height() + MainMenu1->sizeHint().height());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "skin/data/tsskinmanager.h"
 #include "windowing/form.h"
 
 #include "ui_tform1.h"
@@ -28,6 +29,9 @@ public slots:
     void sSpeedButton2Click();
     void sSpeedButton3Click();
     void sSpeedButton4Click();
+
+public:
+    TsSkinManager *sSkinManager1 = nullptr;
 };
 
 extern TForm1 *Form1;

@@ -62,7 +62,10 @@ TModalResult TForm::ShowModal()
     modal_ = true;
     app->EnterModal(this);
 
+    // The window system may not have reported the activation yet; the record knows.
     QPointer<QWidget> savedActive = QApplication::activeWindow();
+    if (!savedActive)
+        savedActive = app->FocusedForm();
     app->PushFocusRecord(this);
     const bool hadOverrideCursor = QApplication::overrideCursor() != nullptr;
     if (hadOverrideCursor)

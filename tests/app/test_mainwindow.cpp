@@ -172,7 +172,8 @@ private slots:
         // Narrower: the panel keeps its height, the buttons their places.
         const QSize designed = Form1->size();
         Form1->resize(500, 300);
-        QTRY_COMPARE(Form1->sPanel1->width(), 500);
+        QTRY_COMPARE(Form1->sPanel1->width(), Form1->centralWidget()->width());
+        QVERIFY(Form1->sPanel1->width() < 681); // the Exit button is cut off
         QCOMPARE(Form1->sPanel1->height(), 81);
         QCOMPARE(Form1->sSpeedButton4->geometry(), buttons[3]);
         QCOMPARE(Form1->WebBrowser1->geometry().top(), 81);

@@ -231,6 +231,7 @@ private slots:
         QVERIFY(!Form2->isVisible());
         QVERIFY(!App()->Terminated());
         QCOMPARE(App()->FocusedForm(), Form1);
+        QTRY_COMPARE(QApplication::activeWindow(), Form1);
         QCOMPARE(Form2->geometry(), QRect(101, 74, 835, 610));
         // The introduction opens.
         QTRY_COMPARE(Form1->WebBrowser1->View()->url().host(),

@@ -1,5 +1,10 @@
 #include "skin/controls/tspanel.h"
 
+#include "skin/controls/skinaware.h"
+#include "skin/style/skinpainter.h"
+
+#include <QPainter>
+
 namespace skin {
 
 TsPanel::TsPanel(QWidget *parent) : QFrame(parent)
@@ -7,6 +12,18 @@ TsPanel::TsPanel(QWidget *parent) : QFrame(parent)
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Raised);
     setAttribute(Qt::WA_StyledBackground);
+}
+
+void TsPanel::paintEvent(QPaintEvent *event)
+{
+    const std::shared_ptr<const SkinPainter> skin = defaultSkin();
+    if (!skin) {
+        QFrame::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    if (!skin->drawPiece(&painter, section_, SkinState::Normal, rect()))
+        skin->fillBackground(&painter, section_, SkinState::Normal, rect());
 }
 
 } // namespace skin

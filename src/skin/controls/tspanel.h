@@ -12,7 +12,10 @@ public:
     explicit TsPanel(QWidget *parent = nullptr);
 
     QString SkinSection() const { return section_; }
-    void SetSkinSection(const QString &section) { section_ = section; }
+    void SetSkinSection(const QString &section) { section_ = section; update(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QString section_ = QStringLiteral("PANEL");

@@ -1,5 +1,10 @@
 #include "skin/controls/tsspeedbutton.h"
 
+#include "skin/controls/skinaware.h"
+#include "skin/style/buttonpainting.h"
+
+#include <QPainter>
+
 namespace skin {
 
 TsSpeedButton::TsSpeedButton(QWidget *parent) : QToolButton(parent)
@@ -8,6 +13,21 @@ TsSpeedButton::TsSpeedButton(QWidget *parent) : QToolButton(parent)
     setFocusPolicy(Qt::NoFocus);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     setIconSize(QSize(48, 48));
+}
+
+void TsSpeedButton::paintEvent(QPaintEvent *event)
+{
+    const std::shared_ptr<const SkinPainter> skin = defaultSkin();
+    if (!skin) {
+        QToolButton::paintEvent(event);
+        return;
+    }
+    const bool down = isDown() || isChecked();
+    const SkinState state = buttons::stateOf(isEnabled(), down, underMouse());
+    const QPixmap glyph = icon().pixmap(iconSize(), devicePixelRatio(), isEnabled() ? QIcon::Normal : QIcon::Disabled,
+                                        down ? QIcon::On : QIcon::Off);
+    QPainter painter(this);
+    buttons::drawGlyphButton(&painter, *skin, section_, state, rect(), glyph);
 }
 
 } // namespace skin

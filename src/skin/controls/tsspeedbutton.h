@@ -4,7 +4,8 @@
 
 namespace skin {
 
-// A flat picture button of the toolbar, drawn with its skin section.
+// A flat picture button of the toolbar, drawn with its skin section: the
+// section's face for the normal, hot and pressed states with the glyph on it.
 class TsSpeedButton : public QToolButton {
     Q_OBJECT
     Q_PROPERTY(QString skinSection READ SkinSection WRITE SetSkinSection)
@@ -12,7 +13,10 @@ public:
     explicit TsSpeedButton(QWidget *parent = nullptr);
 
     QString SkinSection() const { return section_; }
-    void SetSkinSection(const QString &section) { section_ = section; }
+    void SetSkinSection(const QString &section) { section_ = section; update(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QString section_ = QStringLiteral("SPEEDBUTTON");

@@ -1,0 +1,354 @@
+#include "skinsettingsloader.h"
+
+#include "skinfolderreader.h"
+#include "skinpackage.h"
+#include "tsskinmanager.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <functional>
+#include <optional>
+
+namespace skin {
+namespace {
+
+constexpr qsizetype MaxTableSize = 1024 * 1024;
+constexpr int MaxInternalSkins = 64;
+
+std::optional<QString> textValue(QStringView raw)
+{
+    if (!raw.startsWith(u'"'))
+        return raw.toString();
+    if (raw.size() < 2 || !raw.endsWith(u'"'))
+        return std::nullopt;
+    QString text;
+    for (qsizetype i = 1; i + 1 < raw.size(); ++i) {
+        QChar c = raw[i];
+        if (c == u'\\') {
+            if (i + 2 >= raw.size())
+                return std::nullopt;
+            const QChar next = raw[++i];
+            c = next == u'n' ? QChar(u'\n') : next;
+            if (next != u'n' && next != u'"' && next != u'\\')
+                return std::nullopt;
+        } else if (c == u'"') {
+            return std::nullopt;
+        }
+        text.append(c);
+    }
+    return text;
+}
+
+std::optional<bool> boolValue(QStringView raw)
+{
+    if (raw.compare(u"true", Qt::CaseInsensitive) == 0)
+        return true;
+    if (raw.compare(u"false", Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
+std::optional<int> intValue(QStringView raw)
+{
+    bool ok = false;
+    const int value = raw.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// "[a,b]" with names from `names`; nullopt on any other name.
+std::optional<int> setValue(QStringView raw, const QHash<QString, int> &names)
+{
+    if (!raw.startsWith(u'[') || !raw.endsWith(u']'))
+        return std::nullopt;
+    int bits = 0;
+    for (QStringView name : raw.mid(1, raw.size() - 2).split(u',', Qt::SkipEmptyParts)) {
+        const auto found = names.constFind(name.trimmed().toString());
+        if (found == names.constEnd())
+            return std::nullopt;
+        bits |= *found;
+    }
+    return bits;
+}
+
+std::optional<QColor> colorValue(QStringView raw)
+{
+    static const QHash<QString, QColor> colors{
+        {QStringLiteral("clBlack"), Qt::black}, {QStringLiteral("clWhite"), Qt::white},
+        {QStringLiteral("clFuchsia"), Qt::magenta}, {QStringLiteral("clNone"), QColor()},
+    };
+    const auto found = colors.constFind(raw.toString());
+    return found == colors.constEnd() ? std::nullopt : std::optional<QColor>(*found);
+}
+
+std::optional<QPalette::ColorRole> systemColorValue(QStringView raw)
+{
+    static const QHash<QString, QPalette::ColorRole> roles{
+        {QStringLiteral("clWindowText"), QPalette::WindowText}, {QStringLiteral("clWindow"), QPalette::Base},
+        {QStringLiteral("clBtnFace"), QPalette::Button},       {QStringLiteral("clBtnText"), QPalette::ButtonText},
+        {QStringLiteral("clHighlight"), QPalette::Highlight},  {QStringLiteral("clHighlightText"), QPalette::HighlightedText},
+    };
+    const auto found = roles.constFind(raw.toString());
+    return found == roles.constEnd() ? std::nullopt : std::optional<QPalette::ColorRole>(*found);
+}
+
+std::optional<int> charsetValue(QStringView raw)
+{
+    static const QHash<QString, int> charsets{
+        {QStringLiteral("ANSI_CHARSET"), 0}, {QStringLiteral("DEFAULT_CHARSET"), 1},
+        {QStringLiteral("SYMBOL_CHARSET"), 2}, {QStringLiteral("RUSSIAN_CHARSET"), 204},
+    };
+    const auto found = charsets.constFind(raw.toString());
+    return found == charsets.constEnd() ? intValue(raw) : std::optional<int>(*found);
+}
+
+class Loader
+{
+public:
+    explicit Loader(TsSkinManager &manager) : m_manager(manager) {}
+
+    QStringList run(QByteArrayView table)
+    {
+        m_manager.beginLoading();
+        if (table.size() > MaxTableSize)
+            m_problems << QStringLiteral("the settings table is above %1 bytes").arg(MaxTableSize);
+        else
+            readLines(QString::fromUtf8(table));
+        m_manager.endLoading();
+        return m_problems;
+    }
+
+private:
+    void readLines(const QString &text)
+    {
+        const QStringList lines = text.split(u'\n');
+        bool inSection = false;
+        for (qsizetype n = 0; n < lines.size(); ++n) {
+            m_line = int(n) + 1;
+            const QString line = lines[n].trimmed();
+            if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+                continue;
+            if (line.startsWith(u'[') && line.endsWith(u']')) {
+                if (inSection) {
+                    problem(QStringLiteral("only one manager per table"));
+                    return;
+                }
+                inSection = true;
+                m_manager.setObjectName(line.mid(1, line.size() - 2).trimmed());
+                continue;
+            }
+            const qsizetype equals = line.indexOf(u'=');
+            if (!inSection || equals <= 0) {
+                problem(QStringLiteral("not a setting: %1").arg(line));
+                continue;
+            }
+            apply(line.left(equals).trimmed(), QStringView(line).mid(equals + 1).trimmed());
+        }
+    }
+
+    void problem(const QString &text) { m_problems << QStringLiteral("line %1: %2").arg(m_line).arg(text); }
+
+    void apply(const QString &key, QStringView raw)
+    {
+        static const QRegularExpression item(QStringLiteral(R"(^InternalSkins\[(\d+)\]\.(\w+)$)"));
+        if (const QRegularExpressionMatch match = item.match(key); match.hasMatch()) {
+            applyInternalSkin(match.captured(1).toInt(), match.captured(2), raw);
+            return;
+        }
+        if (key.startsWith(u"ThirdParty.")) {
+            const std::optional<TsThirdPartyLists::Kind> kind = TsThirdPartyLists::kindOf(QStringView(key).mid(11));
+            const std::optional<QString> text = textValue(raw);
+            if (!kind)
+                problem(QStringLiteral("unknown list %1").arg(key));
+            else if (!text)
+                problem(QStringLiteral("%1: bad text %2").arg(key, raw));
+            else
+                m_manager.setThirdPartyList(*kind, *text);
+            return;
+        }
+        const auto setter = setters().constFind(key);
+        if (setter == setters().constEnd()) {
+            problem(QStringLiteral("unknown setting %1").arg(key));
+            return;
+        }
+        if (!(*setter)(m_manager, raw))
+            problem(QStringLiteral("%1: bad value %2").arg(key, raw));
+    }
+
+    void applyInternalSkin(int index, const QString &field, QStringView raw)
+    {
+        QList<TsStoredSkin> skins = m_manager.internalSkins();
+        if (index < 0 || index > skins.size() || index >= MaxInternalSkins) {
+            problem(QStringLiteral("InternalSkins[%1] out of order").arg(index));
+            return;
+        }
+        if (index == skins.size())
+            skins.append(TsStoredSkin());
+        TsStoredSkin &skin = skins[index];
+        bool ok = true;
+        if (field == u"Name") {
+            const std::optional<QString> text = textValue(raw);
+            ok = text.has_value();
+            skin.Name = text.value_or(QString());
+        } else if (field == u"Data") {
+            Result<QByteArray> data = readWholeFile(raw.toString(), MaxSkinSize);
+            if (!data) {
+                problem(QStringLiteral("InternalSkins[%1].Data: %2").arg(index).arg(data.errorMessage()));
+                return;
+            }
+            skin.Data = std::move(data).value();
+        } else if (field == u"Shadow1Color") {
+            const std::optional<QColor> color = colorValue(raw);
+            ok = color.has_value();
+            skin.Shadow1Color = color.value_or(Qt::black);
+        } else if (field == u"Shadow1Offset" || field == u"Shadow1Transparency") {
+            const std::optional<int> number = intValue(raw);
+            ok = number.has_value();
+            (field == u"Shadow1Offset" ? skin.Shadow1Offset : skin.Shadow1Transparency) = number.value_or(0);
+        } else if (field == u"GeneralData" || field == u"Images" || field == u"Patterns") {
+            ok = raw == u"[]"; // only stored, and empty in every definition we have
+        } else {
+            problem(QStringLiteral("unknown field InternalSkins[%1].%2").arg(index).arg(field));
+            return;
+        }
+        if (!ok) {
+            problem(QStringLiteral("InternalSkins[%1].%2: bad value %3").arg(index).arg(field, raw));
+            return;
+        }
+        m_manager.setInternalSkins(skins);
+    }
+
+    using Setter = std::function<bool(TsSkinManager &, QStringView)>;
+
+    static const QHash<QString, Setter> &setters()
+    {
+        static const QHash<QString, Setter> table = [] {
+            QHash<QString, Setter> t;
+            auto flag = [](void (TsSkinManager::*set)(bool)) {
+                return [set](TsSkinManager &m, QStringView raw) {
+                    const std::optional<bool> value = boolValue(raw);
+                    if (value)
+                        (m.*set)(*value);
+                    return value.has_value();
+                };
+            };
+            auto number = [](void (TsSkinManager::*set)(int)) {
+                return [set](TsSkinManager &m, QStringView raw) {
+                    const std::optional<int> value = intValue(raw);
+                    if (value)
+                        (m.*set)(*value);
+                    return value.has_value();
+                };
+            };
+            auto menu = [](auto change) {
+                return [change](TsSkinManager &m, QStringView raw) {
+                    TsMenuSupport support = m.menuSupport();
+                    if (!change(support, raw))
+                        return false;
+                    m.setMenuSupport(support);
+                    return true;
+                };
+            };
+            t.insert(QStringLiteral("Active"), flag(&TsSkinManager::setActive));
+            t.insert(QStringLiteral("SkinnedPopups"), flag(&TsSkinManager::setSkinnedPopups));
+            t.insert(QStringLiteral("HueOffset"), number(&TsSkinManager::setHueOffset));
+            t.insert(QStringLiteral("Saturation"), number(&TsSkinManager::setSaturation));
+            t.insert(QStringLiteral("SkinDirectory"), [](TsSkinManager &m, QStringView raw) {
+                const std::optional<QString> text = textValue(raw);
+                if (text)
+                    m.setSkinDirectory(*text);
+                return text.has_value();
+            });
+            t.insert(QStringLiteral("SkinName"), [](TsSkinManager &m, QStringView raw) {
+                const std::optional<QString> text = textValue(raw);
+                if (text)
+                    m.setSkinName(*text);
+                return text.has_value();
+            });
+            t.insert(QStringLiteral("SkinInfo"), [](TsSkinManager &m, QStringView raw) {
+                m.setSkinInfo(raw.toString()); // read-only: stored, no effect
+                return true;
+            });
+            t.insert(QStringLiteral("SkinningRules"), [](TsSkinManager &m, QStringView raw) {
+                static const QHash<QString, int> names{{QStringLiteral("srStdForms"), TsSkinManager::srStdForms},
+                                                       {QStringLiteral("srStdDialogs"), TsSkinManager::srStdDialogs},
+                                                       {QStringLiteral("srThirdParty"), TsSkinManager::srThirdParty}};
+                const std::optional<int> bits = setValue(raw, names);
+                if (bits)
+                    m.setSkinningRules(TsSkinManager::SkinningRules(*bits));
+                return bits.has_value();
+            });
+            t.insert(QStringLiteral("MenuSupport.IcoLineSkin"), menu([](TsMenuSupport &s, QStringView raw) {
+                const std::optional<QString> text = textValue(raw);
+                s.IcoLineSkin = text.value_or(s.IcoLineSkin);
+                return text.has_value();
+            }));
+            t.insert(QStringLiteral("MenuSupport.UseExtraLine"), menu([](TsMenuSupport &s, QStringView raw) {
+                const std::optional<bool> value = boolValue(raw);
+                s.UseExtraLine = value.value_or(s.UseExtraLine);
+                return value.has_value();
+            }));
+            t.insert(QStringLiteral("MenuSupport.ExtraLineWidth"), menu([](TsMenuSupport &s, QStringView raw) {
+                const std::optional<int> value = intValue(raw);
+                s.ExtraLineWidth = value.value_or(s.ExtraLineWidth);
+                return value.has_value();
+            }));
+            t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Charset"), menu([](TsMenuSupport &s, QStringView raw) {
+                const std::optional<int> value = charsetValue(raw);
+                s.ExtraLineFont.Charset = value.value_or(s.ExtraLineFont.Charset);
+                return value.has_value();
+            }));
+            t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Color"), menu([](TsMenuSupport &s, QStringView raw) {
+                const std::optional<QPalette::ColorRole> value = systemColorValue(raw);
+                s.ExtraLineFont.Color = value.value_or(s.ExtraLineFont.Color);
+                return value.has_value();
+            }));
+            t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Height"), menu([](TsMenuSupport &s, QStringView raw) {
+                const std::optional<int> value = intValue(raw);
+                s.ExtraLineFont.Height = value.value_or(s.ExtraLineFont.Height);
+                return value.has_value();
+            }));
+            t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Name"), menu([](TsMenuSupport &s, QStringView raw) {
+                const std::optional<QString> text = textValue(raw);
+                s.ExtraLineFont.Name = text.value_or(s.ExtraLineFont.Name);
+                return text.has_value();
+            }));
+            t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Style"), menu([](TsMenuSupport &s, QStringView raw) {
+                static const QHash<QString, int> names{{QStringLiteral("fsBold"), TsFontSettings::Bold},
+                                                       {QStringLiteral("fsItalic"), TsFontSettings::Italic},
+                                                       {QStringLiteral("fsUnderline"), TsFontSettings::Underline},
+                                                       {QStringLiteral("fsStrikeOut"), TsFontSettings::StrikeOut}};
+                const std::optional<int> bits = setValue(raw, names);
+                if (bits)
+                    s.ExtraLineFont.Style = TsFontSettings::Styles(*bits);
+                return bits.has_value();
+            }));
+            return t;
+        }();
+        return table;
+    }
+
+    TsSkinManager &m_manager;
+    QStringList m_problems;
+    int m_line = 0;
+};
+
+} // namespace
+
+QStringList loadSkinSettings(TsSkinManager &manager, QByteArrayView table)
+{
+    return Loader(manager).run(table);
+}
+
+QStringList loadSkinSettingsFile(TsSkinManager &manager, const QString &path)
+{
+    Result<QByteArray> table = readWholeFile(path, MaxTableSize);
+    if (!table) {
+        manager.beginLoading();
+        manager.endLoading();
+        return {table.errorMessage()};
+    }
+    return loadSkinSettings(manager, table.value());
+}
+
+} // namespace skin

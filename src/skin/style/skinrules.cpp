@@ -1,0 +1,74 @@
+#include "skin/style/skinrules.h"
+
+#include "skin/data/tsskinmanager.h"
+#include "windowing/form.h"
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace skin::rules {
+namespace {
+
+bool isSkinAware(const QWidget *widget)
+{
+    return widget->metaObject()->indexOfProperty("skinSection") >= 0;
+}
+
+bool namedByThirdParty(const QWidget *widget, const TsSkinManager &manager)
+{
+    if (!(manager.skinningRules() & TsSkinManager::srThirdParty))
+        return false;
+    const QString name = QString::fromLatin1(widget->metaObject()->className());
+    for (int kind = 0; kind < TsThirdPartyLists::KindCount; ++kind) {
+        if (manager.isThirdPartyClass(TsThirdPartyLists::Kind(kind), name))
+            return true;
+    }
+    return false;
+}
+
+bool hasNativeFrame(const QWidget *window)
+{
+    const Qt::WindowType type = window->windowType();
+    return (type == Qt::Window || type == Qt::Dialog) && !(window->windowFlags() & Qt::FramelessWindowHint);
+}
+
+} // namespace
+
+WindowRule windowRule(const QWidget *window, const TsSkinManager &manager, bool ownerSkinned)
+{
+    if (qobject_cast<const QMenu *>(window)) {
+        if (manager.skinnedPopups() && (ownerSkinned || !window->parentWidget()))
+            return {WindowKind::Popup, QStringLiteral("MAINMENU"), false};
+        return {};
+    }
+    if (const auto *form = qobject_cast<const windowing::TForm *>(window)) {
+        if (!(manager.skinningRules() & TsSkinManager::srStdForms) || form->Tag() == ExcludedTag)
+            return {};
+        return {WindowKind::Form, QStringLiteral("FORM"), hasNativeFrame(window)};
+    }
+    if (qobject_cast<const QDialog *>(window)) {
+        if (!(manager.skinningRules() & TsSkinManager::srStdDialogs))
+            return {};
+        return {WindowKind::Dialog, QStringLiteral("DIALOG"), hasNativeFrame(window)};
+    }
+    return {};
+}
+
+bool childTakesSkin(const QWidget *child, WindowKind kind, const TsSkinManager &manager)
+{
+    if (kind == WindowKind::Dialog)
+        return true;
+    const QWidget *parent = child->parentWidget();
+    if (qobject_cast<const QMenuBar *>(child) || qobject_cast<const QMenu *>(child)
+        || qobject_cast<const QMenuBar *>(parent) || qobject_cast<const QMenu *>(parent))
+        return true;
+    if (isSkinAware(child) || namedByThirdParty(child, manager))
+        return true;
+    if (const auto *main = qobject_cast<const QMainWindow *>(parent); main && main->centralWidget() == child)
+        return true;
+    return qstrcmp(child->metaObject()->className(), "QWidget") == 0;
+}
+
+} // namespace skin::rules

@@ -1,0 +1,182 @@
+#include "skin/style/skinstyle.h"
+
+#include "skin/style/buttonpainting.h"
+#include "skin/style/framepainting.h"
+#include "skin/style/menupainting.h"
+
+#include <QStyleFactory>
+#include <QStyleOptionTitleBar>
+#include <QWidget>
+
+#include <map>
+
+namespace skin {
+namespace {
+
+bool drawNothing(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *)
+{
+    return true;
+}
+
+const std::map<QStyle::PrimitiveElement, DrawHandler> &primitiveHandlers()
+{
+    static const std::map<QStyle::PrimitiveElement, DrawHandler> table{
+        {QStyle::PE_Widget, &frames::drawWidgetBackground},
+        {QStyle::PE_FrameWindow, &frames::drawFrameWindow},
+        {QStyle::PE_PanelMenuBar, &drawNothing},
+        {QStyle::PE_PanelMenu, &menus::drawMenuPanel},
+        {QStyle::PE_FrameMenu, &drawNothing},
+        {QStyle::PE_PanelButtonCommand, &buttons::drawPushButtonPanel},
+    };
+    return table;
+}
+
+const std::map<QStyle::ControlElement, DrawHandler> &controlHandlers()
+{
+    static const std::map<QStyle::ControlElement, DrawHandler> table{
+        {QStyle::CE_MenuBarEmptyArea, &menus::drawBarEmptyArea},
+        {QStyle::CE_MenuBarItem, &menus::drawBarItem},
+        {QStyle::CE_MenuItem, &menus::drawMenuItem},
+        {QStyle::CE_MenuEmptyArea, &drawNothing},
+        {QStyle::CE_PushButtonLabel, &buttons::drawPushButtonLabel},
+    };
+    return table;
+}
+
+const std::map<QStyle::ComplexControl, ComplexHandler> &complexHandlers()
+{
+    static const std::map<QStyle::ComplexControl, ComplexHandler> table{
+        {QStyle::CC_TitleBar, &frames::drawTitleBar},
+        {QStyle::CC_ToolButton, &buttons::drawToolButton},
+    };
+    return table;
+}
+
+const std::map<QStyle::ContentsType, SizeHandler> &sizeHandlers()
+{
+    static const std::map<QStyle::ContentsType, SizeHandler> table{
+        {QStyle::CT_MenuBarItem, &menus::barItemSize},
+        {QStyle::CT_MenuItem, &menus::menuItemSize},
+    };
+    return table;
+}
+
+template<class Table, class Key>
+auto handlerFor(const Table &table, Key key) -> typename Table::mapped_type
+{
+    const auto found = table.find(key);
+    return found == table.end() ? nullptr : found->second;
+}
+
+} // namespace
+
+SkinStyle::SkinStyle(std::shared_ptr<const SkinPainter> skin, const TsMenuSupport &menuSupport)
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), m_skin(std::move(skin)), m_menuSupport(menuSupport)
+{
+    setObjectName(QStringLiteral("skin"));
+}
+
+QString SkinStyle::windowSectionOf(const QWidget *widget)
+{
+    const QVariant section = widget ? widget->window()->property("skinWindowSection") : QVariant();
+    return section.isValid() ? section.toString() : QStringLiteral("FORM");
+}
+
+void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                              const QWidget *widget) const
+{
+    if (DrawHandler handler = handlerFor(primitiveHandlers(), element); handler && handler(*this, option, painter, widget))
+        return;
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void SkinStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                            const QWidget *widget) const
+{
+    if (DrawHandler handler = handlerFor(controlHandlers(), element); handler && handler(*this, option, painter, widget))
+        return;
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                   const QWidget *widget) const
+{
+    if (ComplexHandler handler = handlerFor(complexHandlers(), control);
+        handler && handler(*this, option, painter, widget))
+        return;
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+QRect SkinStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl subControl,
+                                const QWidget *widget) const
+{
+    if (control == CC_TitleBar) {
+        if (const auto *title = qstyleoption_cast<const QStyleOptionTitleBar *>(option))
+            return frames::titleBarRect(*this, title, subControl);
+    }
+    return QProxyStyle::subControlRect(control, option, subControl, widget);
+}
+
+QStyle::SubControl SkinStyle::hitTestComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                                    const QPoint &pos, const QWidget *widget) const
+{
+    if (control == CC_TitleBar) {
+        for (SubControl part : {SC_TitleBarCloseButton, SC_TitleBarMaxButton, SC_TitleBarNormalButton,
+                                SC_TitleBarMinButton, SC_TitleBarSysMenu, SC_TitleBarLabel}) {
+            if ((option->subControls & part) && subControlRect(control, option, part, widget).contains(pos))
+                return part;
+        }
+        return SC_None;
+    }
+    return QProxyStyle::hitTestComplexControl(control, option, pos, widget);
+}
+
+int SkinStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+{
+    switch (metric) {
+    case PM_MenuBarPanelWidth:
+    case PM_MenuBarVMargin:
+    case PM_MenuBarHMargin:
+    case PM_MenuBarItemSpacing:
+    case PM_MenuHMargin:
+    case PM_MenuVMargin:
+        return 0;
+    case PM_MenuPanelWidth:
+        return menus::panelWidth(*this);
+    case PM_TitleBarHeight:
+        return m_skin->intValue(u"FORMTITLE", u"HEIGHT", QProxyStyle::pixelMetric(metric, option, widget));
+    default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+}
+
+QSize SkinStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                                  const QWidget *widget) const
+{
+    if (SizeHandler handler = handlerFor(sizeHandlers(), type)) {
+        if (const std::optional<QSize> result = handler(*this, option, size, widget))
+            return *result;
+    }
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+}
+
+int SkinStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                         QStyleHintReturn *returnData) const
+{
+    switch (hint) {
+    case SH_Menu_Mask:
+        if (const std::optional<QRegion> mask = menus::menuMask(*this, option ? option->rect.size() : QSize())) {
+            if (auto *data = qstyleoption_cast<QStyleHintReturnMask *>(returnData))
+                data->region = *mask;
+            return 1;
+        }
+        return 0;
+    case SH_MainWindow_SpaceBelowMenuBar:
+    case SH_DialogButtonBox_ButtonsHaveIcons: // the skin's buttons carry words only
+        return 0;
+    default:
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+}
+
+} // namespace skin

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "skin/style/skinrules.h"
+
+#include <QMargins>
+#include <QPalette>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class TsSkinManager;
+
+namespace skin {
+
+class SkinPainter;
+class SkinStyle;
+
+// What a window looked like before it took the skin, to give it back.
+struct SkinnedWindow
+{
+    QPointer<QWidget> window;
+    const QMetaObject *type = nullptr; // a window being destroyed no longer reports it
+    rules::WindowRule rule;
+    bool hadOwnPalette = false;
+    QPalette palette;
+    bool hadStyledBackground = false;
+    Qt::WindowFlags flags;
+    QMargins margins;
+};
+
+// Puts the skin on a window and its controls and takes it off again: style,
+// palette and, for framed windows, the self-drawn frame. The client area
+// keeps its size; the frame adds to the outer size.
+class WindowSkinning
+{
+public:
+    WindowSkinning(SkinStyle *style, std::shared_ptr<const SkinPainter> skin, const TsSkinManager &manager);
+
+    // Child windows met on the way (menus) go to `childWindow`.
+    SkinnedWindow apply(QWidget *window, const rules::WindowRule &rule,
+                        const std::function<void(QWidget *)> &childWindow) const;
+    void remove(const SkinnedWindow &record) const;
+
+    // A control added to a skinned widget later: it takes the skin or keeps
+    // the standard look.
+    void adoptChild(QWidget *child, rules::WindowKind kind, const std::function<void(QWidget *)> &childWindow) const;
+
+    bool carriesSkin(const QWidget *widget) const;
+
+private:
+    void takeStyle(QWidget *widget) const;
+    void dropStyles(QWidget *window) const;
+
+    SkinStyle *m_style;
+    std::shared_ptr<const SkinPainter> m_skin;
+    const TsSkinManager &m_manager;
+};
+
+} // namespace skin
