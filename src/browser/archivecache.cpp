@@ -1,41 +1,90 @@
 #include "browser/archivecache.h"
 
-#include <QFileInfo>
-
 namespace browser {
 
-std::shared_ptr<const ParsedArchive> ArchiveCache::Peek(const QString &path)
+std::shared_ptr<const ParsedArchive> MakeParsedArchive(const QString &path, MhtArchive archive)
 {
-    const QFileInfo info(path);
-    QMutexLocker lock(&mutex_);
+    auto parsed = std::make_shared<ParsedArchive>(ParsedArchive{path, std::move(archive), PartIndex(), 0});
+    parsed->index = PartIndex(parsed->archive);
+    for (const MhtPart &part : parsed->archive.parts)
+        parsed->bytes += part.data.size();
+    return parsed;
+}
+
+ArchiveCache::ArchiveCache(int capacity, qint64 byteBudget, Loader loader)
+    : capacity_(capacity), byteBudget_(byteBudget), loader_(std::move(loader))
+{
+}
+
+std::shared_ptr<const ParsedArchive> ArchiveCache::FindLocked(const QString &path,
+                                                             const std::optional<FileStamp> &stamp)
+{
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         if (it->path != path)
             continue;
-        if (info.exists() && it->size == info.size() && it->modified == info.lastModified()) {
+        if (stamp && it->stamp == *stamp) {
             entries_.splice(entries_.begin(), entries_, it);
             return entries_.front().parsed;
         }
-        entries_.erase(it);
+        entries_.erase(it); // the file changed or went away
         return nullptr;
     }
     return nullptr;
 }
 
+void ArchiveCache::InsertLocked(Entry entry)
+{
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+        if (it->path == entry.path) {
+            entries_.erase(it);
+            break;
+        }
+    entries_.push_front(std::move(entry));
+    qint64 total = 0;
+    int count = 0;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        total += it->parsed->bytes;
+        ++count;
+        if (it != entries_.begin() && (count > capacity_ || total > byteBudget_))
+            it = entries_.erase(it);
+        else
+            ++it;
+    }
+}
+
+std::shared_ptr<const ParsedArchive> ArchiveCache::Peek(const QString &path)
+{
+    const std::optional<FileStamp> stamp = StampOf(path);
+    QMutexLocker lock(&mutex_);
+    return FindLocked(path, stamp);
+}
+
 ArchiveOrError ArchiveCache::Load(const QString &path)
 {
-    if (auto cached = Peek(path))
-        return cached;
-    const QFileInfo info(path);
-    ParseResult result = LoadArchiveFile(path);
-    if (auto *error = std::get_if<ArchiveError>(&result))
-        return *error;
-    auto &archive = std::get<MhtArchive>(result);
-    auto parsed = std::make_shared<ParsedArchive>(ParsedArchive{path, archive, PartIndex(archive)});
     QMutexLocker lock(&mutex_);
-    entries_.push_front({path, info.size(), info.lastModified(), parsed});
-    while (int(entries_.size()) > capacity_)
-        entries_.pop_back();
-    return std::shared_ptr<const ParsedArchive>(parsed);
+    while (parsing_.contains(path))
+        parsed_.wait(&mutex_);
+    std::optional<FileStamp> stamp = StampOf(path);
+    if (auto cached = FindLocked(path, stamp))
+        return cached;
+    parsing_.insert(path);
+    lock.unlock();
+
+    ParseResult result = loader_(path);
+    // The file may have changed while it was read: keep the older stamp, so
+    // the next look sees the change and reads it again.
+    ArchiveOrError answer;
+    if (auto *error = std::get_if<ArchiveError>(&result))
+        answer = *error;
+    else
+        answer = MakeParsedArchive(path, std::move(std::get<MhtArchive>(result)));
+
+    lock.relock();
+    parsing_.remove(path);
+    if (auto *parsed = std::get_if<std::shared_ptr<const ParsedArchive>>(&answer); parsed && stamp)
+        InsertLocked({path, *stamp, *parsed});
+    parsed_.wakeAll();
+    return answer;
 }
 
 } // namespace browser

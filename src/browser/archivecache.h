@@ -1,45 +1,49 @@
 #pragma once
 
-#include "browser/mhtarchive.h"
-#include "browser/partindex.h"
+#include "browser/archivestore.h"
+#include "browser/filestamp.h"
 
-#include <QDateTime>
 #include <QMutex>
+#include <QSet>
 #include <QString>
+#include <QWaitCondition>
 
+#include <functional>
 #include <list>
-#include <memory>
 
 namespace browser {
 
-struct ParsedArchive {
-    QString path;
-    MhtArchive archive;
-    PartIndex index;
-};
-
-using ArchiveOrError = std::variant<std::shared_ptr<const ParsedArchive>, ArchiveError>;
-
 // A few recently parsed archives, reparsed when the file changes on disk.
-// Safe to use from any thread.
-class ArchiveCache {
+// One parse per file at a time: other threads asking for it meanwhile wait
+// for that parse instead of starting their own. Safe to use from any thread.
+class ArchiveCache : public ArchiveStore {
 public:
-    explicit ArchiveCache(int capacity = 4) : capacity_(capacity) {}
+    using Loader = std::function<ParseResult(const QString &path)>;
 
-    ArchiveOrError Load(const QString &path);
-    // The cached archive if it is still current, without reading the file.
-    std::shared_ptr<const ParsedArchive> Peek(const QString &path);
+    // Keeps at most `capacity` archives and, besides the most recent one,
+    // no more than `byteBudget` decoded bytes.
+    explicit ArchiveCache(int capacity = 4, qint64 byteBudget = qint64(256) << 20,
+                          Loader loader = LoadArchiveFile);
+
+    ArchiveOrError Load(const QString &path) override;
+    std::shared_ptr<const ParsedArchive> Peek(const QString &path) override;
 
 private:
     struct Entry {
         QString path;
-        qint64 size;
-        QDateTime modified;
+        FileStamp stamp;
         std::shared_ptr<const ParsedArchive> parsed;
     };
 
+    std::shared_ptr<const ParsedArchive> FindLocked(const QString &path, const std::optional<FileStamp> &stamp);
+    void InsertLocked(Entry entry);
+
     QMutex mutex_;
+    QWaitCondition parsed_;
+    QSet<QString> parsing_;
     int capacity_;
+    qint64 byteBudget_;
+    Loader loader_;
     std::list<Entry> entries_; // most recent first
 };
 

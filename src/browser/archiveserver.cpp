@@ -3,15 +3,33 @@
 #include "browser/errorpage.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <QUrlQuery>
 
 namespace browser {
 
 namespace {
 
+constexpr QLatin1String kOwnHost("reader");
+constexpr QLatin1String kRenderEndedPath("/render-ended");
+constexpr QLatin1String kMissingPath("/missing");
+constexpr QLatin1String kDeferredPrefix("/_ref/");
+
+// The URL on `base`'s host with an already encoded path and query: never
+// one whose path could change the host.
 QUrl WithPath(const QUrl &base, const QString &pathAndQuery)
 {
-    return QUrl(base.scheme() + QStringLiteral("://") + base.host() + pathAndQuery,
-                QUrl::TolerantMode);
+    QUrl url;
+    url.setScheme(base.scheme());
+    url.setHost(base.host());
+    const qsizetype query = pathAndQuery.indexOf(QLatin1Char('?'));
+    QString path = query < 0 ? pathAndQuery : pathAndQuery.left(query);
+    if (!path.startsWith(QLatin1Char('/')))
+        path.prepend(QLatin1Char('/'));
+    url.setPath(path, QUrl::TolerantMode);
+    if (query >= 0)
+        url.setQuery(pathAndQuery.mid(query + 1), QUrl::TolerantMode);
+    return url;
 }
 
 QByteArray ContentTypeOf(const MhtPart &part)
@@ -32,6 +50,17 @@ QString RequestPath(const QUrl &url)
     return path;
 }
 
+ServeDecision OwnPage(const QByteArray &html)
+{
+    return {ServeDecision::ErrorPage, "text/html; charset=utf-8", html, {}};
+}
+
+// "c:\dir\page.mht" written without file:, which URL parsers take for a scheme "c".
+bool IsDriveLetterScheme(const QString &scheme)
+{
+    return scheme.size() == 1 && scheme.at(0).isLetter();
+}
+
 } // namespace
 
 bool IsArchiveFileName(const QString &fileName)
@@ -40,43 +69,141 @@ bool IsArchiveFileName(const QString &fileName)
            fileName.endsWith(QLatin1String(".mhtml"), Qt::CaseInsensitive);
 }
 
-std::optional<QUrl> ArchiveServer::SiblingPage(const QString &archivePath, const QString &fileName)
+QUrl ArchiveServer::RenderEndedUrl(const QUrl &pageUrl, int status, int exitCode)
 {
-    // Only the file name counts: a link never leads out of the archive's folder.
-    if (!IsArchiveFileName(fileName) || fileName.contains(QLatin1Char('/')) ||
-        fileName.contains(QLatin1Char('\\')))
-        return std::nullopt;
-    return registry_.PageUrl(QFileInfo(archivePath).absolutePath() + QLatin1Char('/') + fileName);
+    QUrl url;
+    url.setScheme(QString::fromLatin1(kArchiveScheme));
+    url.setHost(kOwnHost);
+    url.setPath(kRenderEndedPath);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("page"), pageUrl.host());
+    query.addQueryItem(QStringLiteral("status"), QString::number(status));
+    query.addQueryItem(QStringLiteral("code"), QString::number(exitCode));
+    url.setQuery(query);
+    return url;
 }
 
-ServeDecision ArchiveServer::Serve(const QUrl &url)
+QUrl ArchiveServer::MissingPageUrl(const QUrl &url)
 {
-    const QString archivePath = registry_.PathOf(url.host());
-    const QString path = RequestPath(url);
-    const bool isPageRequest = path == QLatin1String("/");
-    if (archivePath.isEmpty())
-        return {};
+    QUrl notice;
+    notice.setScheme(QString::fromLatin1(kArchiveScheme));
+    notice.setHost(kOwnHost);
+    notice.setPath(kMissingPath);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("page"), url.host());
+    query.addQueryItem(QStringLiteral("name"), url.fileName(QUrl::FullyDecoded));
+    notice.setQuery(query);
+    return notice;
+}
 
-    ArchiveOrError loaded = cache_.Load(archivePath);
-    if (auto *error = std::get_if<ArchiveError>(&loaded)) {
-        if (!isPageRequest)
-            return {};
-        return {ServeDecision::ErrorPage, "text/html; charset=utf-8",
-                ErrorPageHtml(archivePath, *error), {}};
+ServeDecision ArchiveServer::Notice(const QUrl &url)
+{
+    const QUrlQuery query(url);
+    if (url.path() == kMissingPath) {
+        const QString path = registry_.PathOf(query.queryItemValue(QStringLiteral("page")));
+        const QString name = query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
+        return OwnPage(NoticePageHtml(
+            path, name.isEmpty() ? QStringLiteral("Ссылка ведёт на страницу, которой нет в этом веб-архиве.")
+                                 : QStringLiteral("Ссылка ведёт на страницу «%1», которой нет в этом веб-архиве.")
+                                       .arg(name)));
     }
-    const auto &parsed = std::get<std::shared_ptr<const ParsedArchive>>(loaded);
-    const PartIndex &index = parsed->index;
-    if (isPageRequest && index.RootServePath() != path)
+    if (url.path() != kRenderEndedPath)
+        return {};
+    const QString path = registry_.PathOf(query.queryItemValue(QStringLiteral("page")));
+    const int status = query.queryItemValue(QStringLiteral("status")).toInt();
+    const QString why = status == 2 ? QStringLiteral("был остановлен извне")
+                                    : QStringLiteral("завершился аварийно (код %1)")
+                                          .arg(query.queryItemValue(QStringLiteral("code")).toInt());
+    return OwnPage(NoticePageHtml(
+        path, QStringLiteral("Процесс веб-движка, показывавший страницу, %1. Страница была открыта заново, "
+                             "но и тогда показать её не удалось.")
+                  .arg(why)));
+}
+
+std::optional<QUrl> ArchiveServer::SiblingPage(const QString &archivePath, const QUrl &reference)
+{
+    // Only the file name counts: a link never leads out of the archive's folder.
+    QString name = reference.fileName(QUrl::FullyDecoded);
+    name = name.mid(name.lastIndexOf(QLatin1Char('\\')) + 1);
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) ||
+        std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x20; }))
+        return std::nullopt;
+    const QString folder = QFileInfo(archivePath).absolutePath() + QLatin1Char('/');
+    if (IsArchiveFileName(name))
+        return registry_.PageUrl(folder + name);
+    // A page saved as .htm that the course holds as an archive of the same name.
+    if (name.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) ||
+        name.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)) {
+        const QString stem = name.left(name.lastIndexOf(QLatin1Char('.')));
+        for (const char *suffix : {".mht", ".mhtml"}) {
+            const QString candidate = folder + stem + QLatin1String(suffix);
+            if (QFileInfo(candidate).isFile())
+                return registry_.PageUrl(candidate);
+        }
+    }
+    return std::nullopt;
+}
+
+ServeDecision ArchiveServer::Decide(const QUrl &url, const QString &archivePath, const ArchiveOrError &loaded)
+{
+    if (auto *error = std::get_if<ArchiveError>(&loaded))
+        return OwnPage(ErrorPageHtml(archivePath, *error));
+    const ParsedArchive &parsed = *std::get<std::shared_ptr<const ParsedArchive>>(loaded);
+    const PartIndex &index = parsed.index;
+    const QString path = RequestPath(url);
+
+    if (path.startsWith(kDeferredPrefix)) {
+        const QUrl reference(QUrl::fromPercentEncoding(path.mid(kDeferredPrefix.size()).toUtf8()));
+        if (auto target = Map(reference, url, archivePath, &parsed))
+            return {ServeDecision::Redirect, {}, {}, *target};
+        return {};
+    }
+    if (path == QLatin1String("/") && index.RootServePath() != path)
         return {ServeDecision::Redirect, {}, {}, WithPath(url, index.RootServePath())};
 
     const int part = index.FindByServePath(path);
     if (part >= 0) {
-        const MhtPart &found = parsed->archive.parts[size_t(part)];
+        const MhtPart &found = parsed.archive.parts[size_t(part)];
         return {ServeDecision::Content, ContentTypeOf(found), found.data, {}};
     }
-    if (auto sibling = SiblingPage(archivePath, url.fileName(QUrl::FullyDecoded)))
+    if (auto sibling = SiblingPage(archivePath, url))
         return {ServeDecision::Redirect, {}, {}, *sibling};
     return {};
+}
+
+std::optional<ServeDecision> ArchiveServer::TryServe(const QUrl &url)
+{
+    if (url.host() == kOwnHost)
+        return Notice(url);
+    const QString archivePath = registry_.PathOf(url.host());
+    if (archivePath.isEmpty())
+        return ServeDecision{};
+    if (auto parsed = store_.Peek(archivePath))
+        return Decide(url, archivePath, parsed);
+    return std::nullopt;
+}
+
+ServeDecision ArchiveServer::Serve(const QUrl &url)
+{
+    if (auto now = TryServe(url))
+        return *now;
+    const QString archivePath = registry_.PathOf(url.host());
+    return Decide(url, archivePath, store_.Load(archivePath));
+}
+
+std::optional<QUrl> ArchiveServer::Map(const QUrl &url, const QUrl &context, const QString &archivePath,
+                                       const ParsedArchive *parsed)
+{
+    if (parsed) {
+        const int part = parsed->index.FindByReference(url);
+        if (part >= 0)
+            return WithPath(context, parsed->index.ServePath(part));
+    }
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("file") || scheme == QLatin1String("http") ||
+        scheme == QLatin1String("https") || IsDriveLetterScheme(scheme))
+        return SiblingPage(archivePath, url);
+    return std::nullopt;
 }
 
 std::optional<QUrl> ArchiveServer::MapReference(const QUrl &url, const QUrl &context)
@@ -86,17 +213,25 @@ std::optional<QUrl> ArchiveServer::MapReference(const QUrl &url, const QUrl &con
     const QString archivePath = registry_.PathOf(context.host());
     if (archivePath.isEmpty())
         return std::nullopt;
-    ArchiveOrError loaded = cache_.Load(archivePath);
-    if (auto *parsed = std::get_if<std::shared_ptr<const ParsedArchive>>(&loaded)) {
-        const int part = (*parsed)->index.FindByReference(url);
-        if (part >= 0)
-            return WithPath(context, (*parsed)->index.ServePath(part));
+    const ArchiveOrError loaded = store_.Load(archivePath);
+    const auto *parsed = std::get_if<std::shared_ptr<const ParsedArchive>>(&loaded);
+    return Map(url, context, archivePath, parsed ? parsed->get() : nullptr);
+}
+
+ReferenceAnswer ArchiveServer::MapReferenceNow(const QUrl &url, const QUrl &context)
+{
+    if (context.scheme() != QLatin1String(kArchiveScheme))
+        return {};
+    const QString archivePath = registry_.PathOf(context.host());
+    if (archivePath.isEmpty())
+        return {};
+    if (auto parsed = store_.Peek(archivePath)) {
+        if (auto target = Map(url, context, archivePath, parsed.get()))
+            return {ReferenceAnswer::Mapped, *target};
+        return {};
     }
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("file") || scheme == QLatin1String("http") ||
-        scheme == QLatin1String("https"))
-        return SiblingPage(archivePath, url.fileName(QUrl::FullyDecoded));
-    return std::nullopt;
+    const QString deferred = kDeferredPrefix + QString::fromLatin1(QUrl::toPercentEncoding(url.toString(QUrl::FullyEncoded)));
+    return {ReferenceAnswer::Deferred, WithPath(context, deferred)};
 }
 
 } // namespace browser

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browser/archivecache.h"
 #include "browser/archiveregistry.h"
+#include "browser/archivestore.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -19,26 +19,50 @@ struct ServeDecision {
     QUrl target; // for Redirect
 };
 
+// Where an absolute reference made by a page goes.
+struct ReferenceAnswer {
+    enum Kind { Mapped, Blocked, Deferred };
+    Kind kind = Blocked;
+    QUrl target; // the mht:// URL for Mapped and Deferred
+};
+
 // The rules by which archives are served: kept apart from the web engine so
-// that they can be tested and fuzzed on their own.
+// that they can be tested and fuzzed on their own. Safe to use from any thread.
 class ArchiveServer {
 public:
-    ArchiveServer(ArchiveRegistry &registry, ArchiveCache &cache)
-        : registry_(registry), cache_(cache) {}
+    ArchiveServer(ArchiveRegistry &registry, ArchiveStore &store) : registry_(registry), store_(store) {}
 
-    // An mht://token/path request.
+    // An mht://token/path request; may parse the archive, so it may take long.
     ServeDecision Serve(const QUrl &url);
+    // The same when it can be answered at once; nothing when the archive
+    // must be parsed first.
+    std::optional<ServeDecision> TryServe(const QUrl &url);
+
     // An absolute reference (cid:, file:, http(s), ...) made by a page whose
     // URL is `context`: the mht:// URL that holds it, or nothing (blocked).
+    // May parse the archive.
     std::optional<QUrl> MapReference(const QUrl &url, const QUrl &context);
+    // The same without parsing: an archive that is not parsed yet gets a
+    // deferred mht:// URL that Serve resolves later.
+    ReferenceAnswer MapReferenceNow(const QUrl &url, const QUrl &context);
+
+    // Our page telling that the engine's page process ended while it showed
+    // `pageUrl` and showing it again failed as well.
+    static QUrl RenderEndedUrl(const QUrl &pageUrl, int status, int exitCode);
+    // Our page telling that a link led to `url`, which its archive does not hold.
+    static QUrl MissingPageUrl(const QUrl &url);
 
     ArchiveRegistry &Registry() { return registry_; }
 
 private:
-    std::optional<QUrl> SiblingPage(const QString &archivePath, const QString &fileName);
+    ServeDecision Decide(const QUrl &url, const QString &archivePath, const ArchiveOrError &loaded);
+    std::optional<QUrl> Map(const QUrl &url, const QUrl &context, const QString &archivePath,
+                            const ParsedArchive *parsed);
+    std::optional<QUrl> SiblingPage(const QString &archivePath, const QUrl &reference);
+    ServeDecision Notice(const QUrl &url);
 
     ArchiveRegistry &registry_;
-    ArchiveCache &cache_;
+    ArchiveStore &store_;
 };
 
 bool IsArchiveFileName(const QString &fileName);

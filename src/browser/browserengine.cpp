@@ -1,6 +1,7 @@
 #include "browser/browserengine.h"
 
 #include "browser/oleexception.h"
+#include "browser/pagescripts.h"
 #include "browser/requestinterceptor.h"
 #include "browser/schemehandler.h"
 #include "windowing/application.h"
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlScheme>
 
@@ -30,6 +33,13 @@ bool IsExecutableFile(const QString &path)
 
 void BrowserEngine::RegisterSchemes()
 {
+    // The reader writes nothing: no compiled shaders under ~/.cache, from Qt
+    // or from the software GL driver.
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+    for (const char *name : {"MESA_SHADER_CACHE_DISABLE", "MESA_GLSL_CACHE_DISABLE"})
+        if (qEnvironmentVariableIsEmpty(name))
+            qputenv(name, "true");
+
     QWebEngineUrlScheme archive(kArchiveScheme);
     archive.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     archive.setFlags(QWebEngineUrlScheme::LocalAccessAllowed);
@@ -98,15 +108,29 @@ BrowserEngine::BrowserEngine() : server_(registry_, cache_)
     settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
 
-    handler_ = new SchemeHandler(server_, this);
+    QWebEngineScript pictures;
+    pictures.setName(QStringLiteral("office-pictures"));
+    pictures.setSourceCode(OfficePictureScript());
+    pictures.setInjectionPoint(QWebEngineScript::DocumentReady);
+    pictures.setWorldId(QWebEngineScript::ApplicationWorld);
+    pictures.setRunsOnSubFrames(true);
+    profile_->scripts()->insert(pictures);
+
+    parsers_.setMaxThreadCount(2);
+    handler_ = new SchemeHandler(server_, parsers_, this);
     profile_->installUrlSchemeHandler(kArchiveScheme, handler_);
     profile_->installUrlSchemeHandler(kCidScheme, handler_);
     interceptor_ = new RequestInterceptor(server_, this);
     profile_->setUrlRequestInterceptor(interceptor_);
+    connect(handler_, &SchemeHandler::RequestBlocked, this, &BrowserEngine::RequestBlocked);
+    connect(handler_, &SchemeHandler::PartMissing, this, &BrowserEngine::PartMissing);
+    connect(interceptor_, &RequestInterceptor::RequestBlocked, this, &BrowserEngine::RequestBlocked);
 }
 
 BrowserEngine::~BrowserEngine()
 {
+    // Parses under way use the server and post to the handler: let them end first.
+    parsers_.waitForDone();
     delete profile_;
     profile_ = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "browser/archiveserver.h"
 
 #include <QObject>
+#include <QThreadPool>
 
 class QWebEngineProfile;
 
@@ -18,7 +19,8 @@ class SchemeHandler;
 class BrowserEngine : public QObject {
     Q_OBJECT
 public:
-    // Must run before the QApplication exists.
+    // Must run before the QApplication exists: registers the schemes and
+    // keeps the graphics stack under the engine from caching to disk.
     static void RegisterSchemes();
     // Throws EOleSysError when the engine's helper process cannot be found,
     // which would otherwise abort the process on the first engine object.
@@ -33,6 +35,12 @@ public:
     ArchiveServer &Server() { return server_; }
     QUrl PageUrl(const QString &absolutePath) { return registry_.PageUrl(absolutePath); }
 
+signals:
+    // A page asked for something outside its archive and did not get it.
+    void RequestBlocked(const QUrl &url);
+    // A page asked its archive for a part it does not hold.
+    void PartMissing(const QUrl &url);
+
 private:
     BrowserEngine();
     ~BrowserEngine() override;
@@ -40,6 +48,7 @@ private:
     ArchiveRegistry registry_;
     ArchiveCache cache_;
     ArchiveServer server_;
+    QThreadPool parsers_; // archives are parsed here, off the user-interface thread
     QWebEngineProfile *profile_ = nullptr;
     SchemeHandler *handler_ = nullptr;
     RequestInterceptor *interceptor_ = nullptr;

@@ -16,7 +16,10 @@ QString DescribeArchiveError(const QString &path, const ArchiveError &error)
         return QStringLiteral("Файл страницы отсутствует в папке «%1».")
             .arg(QDir::toNativeSeparators(info.dir().absolutePath()));
     case ArchiveError::NotAFile:
-        return QStringLiteral("Вместо файла страницы найдена папка с тем же именем.");
+        if (error.detail == QLatin1String("folder"))
+            return QStringLiteral("Вместо файла страницы найдена папка с тем же именем.");
+        return QStringLiteral("Вместо файла страницы найден особый файл (канал или устройство), "
+                              "а не обычный файл.");
     case ArchiveError::Unreadable:
         return QStringLiteral("Файл не удалось прочитать (%1).").arg(error.detail);
     case ArchiveError::Empty:
@@ -25,15 +28,35 @@ QString DescribeArchiveError(const QString &path, const ArchiveError &error)
         return QStringLiteral("Файл слишком велик (%1 МБ; допускается не более %2 МБ).")
             .arg(error.detail.toLongLong() >> 20)
             .arg(kMaxArchiveBytes >> 20);
+    case ArchiveError::TooManyParts:
+        return QStringLiteral("Файл повреждён: в нём слишком много частей (%1; допускается не более %2).")
+            .arg(error.detail)
+            .arg(kMaxDelimiterLines);
     case ArchiveError::NotAnArchive:
-        return QStringLiteral("Файл повреждён или не является веб-архивом MHTML.");
+        return QStringLiteral("Файл повреждён или не является веб-архивом MHTML: в нём нет заголовка MIME.");
+    case ArchiveError::NoParts:
+        if (error.detail.isEmpty())
+            return QStringLiteral("Веб-архив повреждён: в заголовке не указан разделитель частей, "
+                                  "и найти его не удалось.");
+        return QStringLiteral("Веб-архив повреждён: разделитель частей «%1» нигде не встречается, "
+                              "поэтому ни одна часть не найдена.")
+            .arg(error.detail);
+    case ArchiveError::EmptyPage:
+        return QStringLiteral("Веб-архив повреждён (%1), и уцелевшая часть страницы пуста.").arg(error.detail);
     case ArchiveError::NoPage:
-        return QStringLiteral("В веб-архиве нет веб-страницы, которую можно показать.");
+        return QStringLiteral("Веб-архив повреждён: из %1 его частей ни одна не является веб-страницей "
+                              "или рисунком.")
+            .arg(error.detail);
     }
     return QString();
 }
 
 QByteArray ErrorPageHtml(const QString &path, const ArchiveError &error)
+{
+    return NoticePageHtml(path, DescribeArchiveError(path, error));
+}
+
+QByteArray NoticePageHtml(const QString &path, const QString &what)
 {
     const QFileInfo info(path);
     const QString html = QStringLiteral(
@@ -48,11 +71,11 @@ QByteArray ErrorPageHtml(const QString &path, const ArchiveError &error)
         "</style></head><body><div class=\"box\">"
         "<h1>Страница недоступна</h1>"
         "<p>Не удалось открыть страницу <span class=\"file\">«%1»</span>.</p>"
-        "<p>%2</p>"
+        "<p id=\"what\">%2</p>"
         "<p class=\"path\">%3</p>"
         "<p>Остальные разделы учебника можно открыть из меню.</p>"
         "</div></body></html>")
-        .arg(info.fileName().toHtmlEscaped(), DescribeArchiveError(path, error).toHtmlEscaped(),
+        .arg(info.fileName().toHtmlEscaped(), what.toHtmlEscaped(),
              QDir::toNativeSeparators(path).toHtmlEscaped());
     return html.toUtf8();
 }

@@ -3,11 +3,22 @@
 
 #include "browser/mhtarchive.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "browser/charsets.h"
+#include "browser/headerrepair.h"
+#include "browser/pagecontent.h"
+#include "browser/parttypes.h"
 
+#include <QFile>
+#include <QUrl>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace browser {
 
@@ -29,19 +40,33 @@ struct GFreeDeleter {
 };
 using GString = std::unique_ptr<char, GFreeDeleter>;
 
+struct OptionsDeleter {
+    void operator()(GMimeParserOptions *p) const { g_mime_parser_options_free(p); }
+};
+
+constexpr qsizetype kChunk = 256 * 1024;
+
+ArchiveError ReadError(const char *what)
+{
+    return ArchiveError{ArchiveError::Unreadable, QString::fromLocal8Bit(what)};
+}
+
 QString StripAngles(QString id)
 {
     id = id.trimmed();
     if (id.startsWith(QLatin1Char('<')) && id.endsWith(QLatin1Char('>')))
         id = id.mid(1, id.size() - 2);
-    return id;
+    return id.trimmed();
 }
 
 QByteArray MimeTypeOf(GMimeObject *object)
 {
+    // Not GMime's default text/plain when the producer wrote no type at all.
+    if (!g_mime_object_get_header(object, "Content-Type"))
+        return {};
     GMimeContentType *type = g_mime_object_get_content_type(object);
     if (!type)
-        return "application/octet-stream";
+        return {};
     GString text(g_mime_content_type_get_mime_type(type));
     return QByteArray(text.get()).toLower();
 }
@@ -50,68 +75,348 @@ QByteArray ParameterOf(GMimeObject *object, const char *name)
 {
     GMimeContentType *type = g_mime_object_get_content_type(object);
     const char *value = type ? g_mime_content_type_get_parameter(type, name) : nullptr;
-    return value ? QByteArray(value) : QByteArray();
+    return value ? QByteArray(value).trimmed() : QByteArray();
 }
 
-QString HeaderOf(GMimeObject *object, const char *name)
+// The header as written: folds joined without the whitespace they added
+// (a location folded onto a new line must not gain blanks), not decoded.
+QByteArray RawHeader(GMimeObject *object, const char *name)
 {
-    const char *value = g_mime_object_get_header(object, name);
-    return value ? QString::fromUtf8(value).trimmed() : QString();
+    GMimeHeaderList *list = g_mime_object_get_header_list(object);
+    GMimeHeader *header = list ? g_mime_header_list_get_header(list, name) : nullptr;
+    const char *raw = header ? g_mime_header_get_raw_value(header) : nullptr;
+    if (!raw)
+        return {};
+    QByteArray value(raw);
+    qsizetype at;
+    while ((at = value.indexOf('\n')) >= 0) {
+        qsizetype from = at, to = at + 1;
+        if (from > 0 && value[from - 1] == '\r')
+            --from;
+        while (to < value.size() && (value[to] == ' ' || value[to] == '\t'))
+            ++to;
+        value.replace(from, to - from, QByteArray());
+    }
+    return value.trimmed();
 }
 
-QByteArray DecodedContent(GMimePart *part)
+// A header value in text: 8-bit bytes in the page's charset, then the
+// encoded words that some producers put even into locations.
+QString DecodeHeader(const QByteArray &raw, const QByteArray &charset, GMimeParserOptions *options)
+{
+    QString text = DecodeText(raw, charset);
+    if (!text.contains(QLatin1String("=?")))
+        return text;
+    GString decoded(g_mime_utils_header_decode_text(options, text.toUtf8().constData()));
+    return decoded ? QString::fromUtf8(decoded.get()) : text;
+}
+
+// Reads a stream to its end, handing each chunk to `sink`; false on a read
+// error. A bounded stream says -1 at its bound: that is its end, not an error.
+template <class Sink> bool ReadAll(GMimeStream *stream, QByteArray &buffer, Sink &&sink)
+{
+    for (;;) {
+        const gssize n = g_mime_stream_read(stream, buffer.data(), size_t(buffer.size()));
+        if (n < 0)
+            return stream->bound_end != -1 && stream->position >= stream->bound_end;
+        if (n == 0)
+            return true;
+        sink(buffer.constData(), size_t(n));
+    }
+}
+
+// Lines that start with "--", the most parts the archive can have, and the
+// size of what the stream holds.
+bool CountDelimiterLines(GMimeStream *stream, QByteArray &buffer, qint64 &count, qint64 &total)
+{
+    count = 0;
+    total = 0;
+    QByteArray window = "\n"; // the stream starts a line
+    return ReadAll(stream, buffer, [&](const char *data, size_t size) {
+        total += qint64(size);
+        window.append(data, qsizetype(size));
+        for (qsizetype at = 0; (at = window.indexOf("\n--", at)) >= 0; at += 3)
+            ++count;
+        // Two bytes carried over find a line start split between reads, and only once.
+        window = window.right(2);
+    });
+}
+
+// A leaf's content, transfer-decoded; false on a read error.
+bool DecodeContent(GMimePart *part, QByteArray &buffer, QByteArray &out)
 {
     GMimeDataWrapper *content = g_mime_part_get_content(part);
     if (!content)
-        return {};
-    GPtr<GMimeStream> out(g_mime_stream_mem_new());
-    g_mime_data_wrapper_write_to_stream(content, out.get());
-    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
-    return QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len));
+        return true;
+    GMimeStream *stream = g_mime_data_wrapper_get_stream(content);
+    if (!stream || g_mime_stream_reset(stream) < 0)
+        return stream == nullptr;
+    const GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(content);
+    const gint64 length = g_mime_stream_length(stream);
+    const bool encoded = encoding == GMIME_CONTENT_ENCODING_BASE64 ||
+                         encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE ||
+                         encoding == GMIME_CONTENT_ENCODING_UUENCODE;
+    GMimeEncoding state;
+    if (encoded)
+        g_mime_encoding_init_decode(&state, encoding);
+    if (length > 0)
+        out.reserve(qsizetype(encoded ? g_mime_encoding_outlen(&state, size_t(length)) : size_t(length)));
+    const bool ok = ReadAll(stream, buffer, [&](const char *data, size_t size) {
+        if (!encoded) {
+            out.append(data, qsizetype(size));
+            return;
+        }
+        const qsizetype at = out.size();
+        out.resize(at + qsizetype(g_mime_encoding_outlen(&state, size)));
+        const size_t n = g_mime_encoding_step(&state, data, size, out.data() + at);
+        out.resize(at + qsizetype(n));
+    });
+    if (encoded) {
+        const qsizetype at = out.size();
+        out.resize(at + qsizetype(g_mime_encoding_outlen(&state, 0)) + 16);
+        out.resize(at + qsizetype(g_mime_encoding_flush(&state, nullptr, 0, out.data() + at)));
+    }
+    if (out.capacity() > out.size() + out.size() / 8 + 4096)
+        out.squeeze();
+    return ok;
 }
 
-void CollectLeaves(GMimeObject *object, std::vector<MhtPart> &parts, int depth)
+struct Leaf {
+    GMimeObject *object;
+    QByteArray base; // Content-Base in force, as written
+};
+
+void CollectLeaves(GMimeObject *object, QByteArray base, std::vector<Leaf> &leaves, int depth)
 {
     if (depth > 32)
         return;
+    const QByteArray ownBase = RawHeader(object, "Content-Base");
+    if (!ownBase.isEmpty())
+        base = ownBase;
     if (GMIME_IS_MULTIPART(object)) {
         auto *multipart = GMIME_MULTIPART(object);
         const int count = g_mime_multipart_get_count(multipart);
         for (int i = 0; i < count; ++i)
-            CollectLeaves(g_mime_multipart_get_part(multipart, i), parts, depth + 1);
+            CollectLeaves(g_mime_multipart_get_part(multipart, i), base, leaves, depth + 1);
         return;
     }
-    if (!GMIME_IS_PART(object))
-        return;
-    MhtPart part;
-    part.mimeType = MimeTypeOf(object);
-    part.charset = ParameterOf(object, "charset");
-    part.location = HeaderOf(object, "Content-Location");
-    if (const char *id = g_mime_object_get_content_id(object))
-        part.contentId = StripAngles(QString::fromUtf8(id));
-    part.data = DecodedContent(GMIME_PART(object));
-    parts.push_back(std::move(part));
+    if (GMIME_IS_PART(object))
+        leaves.push_back({object, base});
 }
 
-int FindRoot(const std::vector<MhtPart> &parts, const QByteArray &start, const QByteArray &type)
+struct RootHints {
+    QByteArray start;    // start= of the top part
+    QByteArray type;     // type= of the top part
+    QByteArray snapshot; // Snapshot-Content-Location of the message
+};
+
+int FindRoot(const std::vector<MhtPart> &parts, const std::vector<QByteArray> &rawLocations,
+             const RootHints &hints)
 {
-    if (!start.isEmpty()) {
-        const QString id = StripAngles(QString::fromUtf8(start));
+    if (!hints.start.isEmpty()) {
+        const QString id = StripAngles(QString::fromUtf8(hints.start));
         for (size_t i = 0; i < parts.size(); ++i)
             if (parts[i].contentId.compare(id, Qt::CaseInsensitive) == 0 ||
-                parts[i].location == id)
+                QString::fromUtf8(rawLocations[i]) == id)
                 return int(i);
     }
-    const QByteArray wanted = type.toLower().trimmed();
+    if (!hints.snapshot.isEmpty()) {
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (rawLocations[i] == hints.snapshot && IsPageType(parts[i].mimeType))
+                return int(i);
+    }
+    const QByteArray wanted = hints.type.toLower();
     if (!wanted.isEmpty() && !wanted.startsWith("multipart/")) {
         for (size_t i = 0; i < parts.size(); ++i)
             if (parts[i].mimeType == wanted)
                 return int(i);
     }
     for (size_t i = 0; i < parts.size(); ++i)
-        if (parts[i].mimeType == "text/html" || parts[i].mimeType == "application/xhtml+xml")
+        if (IsPageType(parts[i].mimeType))
+            return int(i);
+    // No page: what the view can still show on its own.
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i].mimeType.startsWith("image/") || parts[i].mimeType == "text/plain")
             return int(i);
     return -1;
+}
+
+QString ResolvedLocation(const QString &location, const QString &base)
+{
+    if (location.isEmpty() || base.isEmpty())
+        return location;
+    QString fixed = location;
+    fixed.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QUrl url(fixed, QUrl::TolerantMode);
+    if (!url.isRelative())
+        return location;
+    QString fixedBase = base;
+    fixedBase.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QUrl baseUrl(fixedBase, QUrl::TolerantMode);
+    return baseUrl.isRelative() ? location : baseUrl.resolved(url).toString();
+}
+
+class Parse {
+public:
+    explicit Parse(GMimeStream *source) : source_(source) {}
+
+    ParseResult Run()
+    {
+        const gint64 start = start_ = g_mime_stream_tell(source_);
+        qint64 delimiters = 0;
+        if (!CountDelimiterLines(source_, buffer_, delimiters, total_))
+            return ReadError(std::strerror(errno));
+        if (delimiters > kMaxDelimiterLines)
+            return ArchiveError{ArchiveError::TooManyParts, QString::number(delimiters)};
+        if (g_mime_stream_seek(source_, start, GMIME_STREAM_SEEK_SET) < 0)
+            return ReadError(std::strerror(errno));
+
+        QByteArray prefix;
+        prefix.reserve(kRepairPrefixBytes);
+        while (prefix.size() < kRepairPrefixBytes) {
+            const gssize n = g_mime_stream_read(source_, buffer_.data(),
+                                                size_t(std::min(buffer_.size(), kRepairPrefixBytes - prefix.size())));
+            if (n < 0)
+                return ReadError(std::strerror(errno));
+            if (n == 0)
+                break;
+            prefix.append(buffer_.constData(), qsizetype(n));
+        }
+        if (prefix.trimmed().isEmpty())
+            return ArchiveError{ArchiveError::Empty, QString()};
+        if (g_mime_stream_seek(source_, start, GMIME_STREAM_SEEK_SET) < 0)
+            return ReadError(std::strerror(errno));
+
+        if (auto repair = RepairTopHeader(prefix)) {
+            repairs_ = repair->notes;
+            GPtr<GMimeStream> stream(g_mime_stream_cat_new());
+            GPtr<GMimeStream> header(g_mime_stream_mem_new_with_buffer(repair->header.constData(),
+                                                                       size_t(repair->header.size())));
+            GPtr<GMimeStream> body(g_mime_stream_substream(source_, start + repair->bodyStart, -1));
+            g_mime_stream_cat_add_source(GMIME_STREAM_CAT(stream.get()), header.get());
+            g_mime_stream_cat_add_source(GMIME_STREAM_CAT(stream.get()), body.get());
+            return ParseFrom(stream.get(), body.get());
+        }
+        return ParseFrom(source_, source_);
+    }
+
+private:
+    static void OnWarning(gint64, GMimeParserWarning code, const gchar *, gpointer self)
+    {
+        auto *parse = static_cast<Parse *>(self);
+        switch (code) {
+        case GMIME_WARN_TRUNCATED_MESSAGE:
+            parse->AddRepair(QStringLiteral("архив обрывается: нет закрывающего разделителя частей"));
+            break;
+        case GMIME_WARN_MALFORMED_MULTIPART:
+            parse->AddRepair(QStringLiteral("части архива разделены с ошибками"));
+            break;
+        case GMIME_CRIT_MULTIPART_WITHOUT_BOUNDARY:
+            parse->AddRepair(QStringLiteral("в заголовке не указан разделитель частей"));
+            break;
+        default:
+            break;
+        }
+    }
+    void AddRepair(const QString &note)
+    {
+        if (!repairs_.contains(note))
+            repairs_ << note;
+    }
+
+    // `last` reads the end of the original bytes for `stream`.
+    ParseResult ParseFrom(GMimeStream *stream, GMimeStream *last)
+    {
+        std::unique_ptr<GMimeParserOptions, OptionsDeleter> options(g_mime_parser_options_new());
+        const char *fallback[] = {"utf-8", kFallbackCharset, nullptr};
+        g_mime_parser_options_set_fallback_charsets(options.get(), fallback);
+        g_mime_parser_options_set_rfc2047_compliance_mode(options.get(), GMIME_RFC_COMPLIANCE_LOOSE);
+        g_mime_parser_options_set_parameter_compliance_mode(options.get(), GMIME_RFC_COMPLIANCE_LOOSE);
+        g_mime_parser_options_set_warning_callback(options.get(), &Parse::OnWarning, this);
+
+        GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream));
+        g_mime_parser_set_persist_stream(parser.get(), TRUE);
+        GPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), options.get()));
+        // A read error ends parsing as the end of the file would: the parser
+        // reads to the end, so stopping short of it is the error.
+        if (g_mime_stream_tell(last) < start_ + total_)
+            return ReadError(std::strerror(EIO));
+        if (!message)
+            return ArchiveError{ArchiveError::NotAnArchive, QString()};
+        GMimeObject *top = g_mime_message_get_mime_part(message.get());
+        // Bytes without any MIME header are not an archive, whatever GMime makes of them.
+        if (!top || (!g_mime_object_get_header(top, "Content-Type") &&
+                     !g_mime_object_get_header(GMIME_OBJECT(message.get()), "Content-Type")))
+            return ArchiveError{ArchiveError::NotAnArchive, QString()};
+
+        std::vector<Leaf> leaves;
+        CollectLeaves(top, RawHeader(GMIME_OBJECT(message.get()), "Content-Base"), leaves, 0);
+        if (leaves.empty()) {
+            const QByteArray boundary = ParameterOf(top, "boundary");
+            return ArchiveError{ArchiveError::NoParts, QString::fromUtf8(boundary)};
+        }
+
+        MhtArchive archive;
+        std::vector<QByteArray> rawLocations;
+        archive.parts.reserve(leaves.size());
+        for (const Leaf &leaf : leaves) {
+            MhtPart part;
+            if (!DecodeContent(GMIME_PART(leaf.object), buffer_, part.data))
+                return ReadError(std::strerror(errno ? errno : EIO));
+            rawLocations.push_back(RawHeader(leaf.object, "Content-Location"));
+            part.charset = ParameterOf(leaf.object, "charset");
+            part.mimeType = ServedMimeType(MimeTypeOf(leaf.object), QString::fromLatin1(rawLocations.back()), part.data);
+            if (const char *id = g_mime_object_get_content_id(leaf.object))
+                part.contentId = StripAngles(QString::fromUtf8(id));
+            archive.parts.push_back(std::move(part));
+        }
+
+        const RootHints hints{ParameterOf(top, "start"), ParameterOf(top, "type"),
+                              RawHeader(GMIME_OBJECT(message.get()), "Snapshot-Content-Location")};
+        archive.root = FindRoot(archive.parts, rawLocations, hints);
+        if (archive.root < 0)
+            return ArchiveError{ArchiveError::NoPage, QString::number(archive.parts.size())};
+
+        MhtPart &root = archive.parts[size_t(archive.root)];
+        if (IsPageType(root.mimeType))
+            root.charset = PageCharset(root.charset, root.data);
+        // Header bytes beyond ASCII are in the charset the page was saved in.
+        const QByteArray headerCharset = root.charset;
+        for (size_t i = 0; i < archive.parts.size(); ++i) {
+            MhtPart &part = archive.parts[i];
+            const QString base = DecodeHeader(leaves[i].base, headerCharset, options.get());
+            part.location = ResolvedLocation(DecodeHeader(rawLocations[i], headerCharset, options.get()), base);
+            if (int(i) != archive.root && IsPageType(part.mimeType))
+                part.charset = PageCharset(part.charset, part.data);
+        }
+        // What a damaged archive still holds may be a page cut short before its text.
+        if (!repairs_.isEmpty() && IsPageType(root.mimeType) && !HasVisibleContent(root.data, root.charset))
+            return ArchiveError{ArchiveError::EmptyPage, repairs_.join(QStringLiteral("; "))};
+        archive.repairs = repairs_;
+        return archive;
+    }
+
+    GMimeStream *source_;
+    QByteArray buffer_ = QByteArray(kChunk, Qt::Uninitialized); // for every read of this parse
+    gint64 start_ = 0;
+    qint64 total_ = 0;
+    QStringList repairs_;
+};
+
+ArchiveError OpenError(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return ArchiveError{ArchiveError::Missing, QString()};
+    case EACCES:
+    case EPERM:
+        return ArchiveError{ArchiveError::Unreadable, QStringLiteral("нет прав на чтение")};
+    case ELOOP:
+        return ArchiveError{ArchiveError::Unreadable, QStringLiteral("символьная ссылка ведёт сама на себя")};
+    default:
+        return ReadError(std::strerror(error));
+    }
 }
 
 } // namespace
@@ -120,50 +425,47 @@ ParseResult ParseArchive(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return ArchiveError{ArchiveError::Empty, QString()};
+    if (bytes.size() > kMaxArchiveBytes)
+        return ArchiveError{ArchiveError::TooLarge, QString::number(bytes.size())};
     InitGMimeOnce();
+    GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
+    return Parse(stream.get()).Run();
+}
 
-    GPtr<GMimeStream> stream(
-        g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
-    GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-    GMimeParserOptions *options = g_mime_parser_options_new();
-    const char *fallback[] = {"utf-8", "windows-1251", nullptr};
-    g_mime_parser_options_set_fallback_charsets(options, fallback);
-    g_mime_parser_options_set_rfc2047_compliance_mode(options, GMIME_RFC_COMPLIANCE_LOOSE);
-    GPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), options));
-    g_mime_parser_options_free(options);
-    if (!message)
-        return ArchiveError{ArchiveError::NotAnArchive, QString()};
-
-    GMimeObject *top = g_mime_message_get_mime_part(message.get());
-    // Bytes without any MIME header are not an archive, whatever GMime makes of them.
-    if (!top || (!g_mime_object_get_header(top, "Content-Type") &&
-                 !g_mime_object_get_header(GMIME_OBJECT(message.get()), "Content-Type")))
-        return ArchiveError{ArchiveError::NotAnArchive, QString()};
-
-    MhtArchive archive;
-    CollectLeaves(top, archive.parts, 0);
-    archive.root = FindRoot(archive.parts, ParameterOf(top, "start"), ParameterOf(top, "type"));
-    if (archive.root < 0)
-        return ArchiveError{ArchiveError::NoPage, QString()};
-    return archive;
+ParseResult ParseArchiveDescriptor(int fd)
+{
+    InitGMimeOnce();
+    GPtr<GMimeStream> stream(g_mime_stream_fs_new(fd));
+    g_mime_stream_fs_set_owner(GMIME_STREAM_FS(stream.get()), FALSE);
+    errno = 0;
+    return Parse(stream.get()).Run();
 }
 
 ParseResult LoadArchiveFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return ArchiveError{ArchiveError::Missing, QString()};
-    if (!info.isFile())
-        return ArchiveError{ArchiveError::NotAFile, QString()};
-    if (info.size() > kMaxArchiveBytes)
-        return ArchiveError{ArchiveError::TooLarge, QString::number(info.size())};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ArchiveError{ArchiveError::Unreadable, file.errorString()};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return ArchiveError{ArchiveError::Unreadable, file.errorString()};
-    return ParseArchive(bytes);
+    const QByteArray name = QFile::encodeName(path);
+    // Non-blocking, so that a pipe put in the page's place cannot hang us.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return OpenError(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return OpenError(errno);
+    if (S_ISDIR(info.st_mode))
+        return ArchiveError{ArchiveError::NotAFile, QStringLiteral("folder")};
+    if (!S_ISREG(info.st_mode))
+        return ArchiveError{ArchiveError::NotAFile, QStringLiteral("special")};
+    if (info.st_size == 0)
+        return ArchiveError{ArchiveError::Empty, QString()};
+    if (info.st_size > kMaxArchiveBytes)
+        return ArchiveError{ArchiveError::TooLarge, QString::number(info.st_size)};
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return ParseArchiveDescriptor(fd);
 }
 
 } // namespace browser

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <variant>
 #include <vector>
@@ -10,21 +11,23 @@ namespace browser {
 
 // One leaf of a web archive, already transfer-decoded.
 struct MhtPart {
-    QByteArray mimeType; // lower case, e.g. "text/html"
-    QByteArray charset;  // as declared; empty when none
-    QString location;    // Content-Location as written (decoded header)
+    QByteArray mimeType; // lower case, e.g. "text/html"; guessed from the name when declared as generic
+    QByteArray charset;  // declared, or for pages found in <meta> or by the bytes; empty when none
+    QString location;    // Content-Location, decoded and resolved against Content-Base
     QString contentId;   // without the angle brackets
     QByteArray data;
 };
 
 struct MhtArchive {
     std::vector<MhtPart> parts;
-    int root = -1; // index of the page to show
+    int root = -1;      // index of the page to show
+    QStringList repairs; // damage that was worked around, in the user's words
 };
 
 // Why an archive cannot be shown; the text names the damage for the user.
 struct ArchiveError {
-    enum Kind { Missing, NotAFile, Unreadable, Empty, TooLarge, NotAnArchive, NoPage };
+    enum Kind { Missing, NotAFile, Unreadable, Empty, TooLarge, TooManyParts, NotAnArchive, NoParts, NoPage,
+                EmptyPage };
     Kind kind;
     QString detail;
 };
@@ -32,13 +35,21 @@ struct ArchiveError {
 using ParseResult = std::variant<MhtArchive, ArchiveError>;
 
 // Archives above this size get a clear page instead of being parsed.
-inline constexpr qint64 kMaxArchiveBytes = qint64(768) << 20;
+inline constexpr qint64 kMaxArchiveBytes = qint64(512) << 20;
+// Lines that may start a part; beyond this an archive is refused, since each
+// part costs the parser memory of its own whatever its size.
+inline constexpr qint64 kMaxDelimiterLines = 100000;
 
 // Parses MIME HTML bytes. Never throws; a damaged archive gives what can be
 // recovered or an ArchiveError.
 ParseResult ParseArchive(const QByteArray &bytes);
 
-// Reads and parses a file.
+// Parses what an open descriptor reads from its current position; the
+// descriptor stays open. Read errors give ArchiveError::Unreadable.
+ParseResult ParseArchiveDescriptor(int fd);
+
+// Reads and parses a file, streaming it: the file is never held in memory
+// as a whole besides the decoded parts.
 ParseResult LoadArchiveFile(const QString &path);
 
 } // namespace browser

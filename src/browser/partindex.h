@@ -3,6 +3,7 @@
 #include "browser/mhtarchive.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -14,9 +15,11 @@ namespace browser {
 // the archive, and by Content-ID.
 class PartIndex {
 public:
+    PartIndex() = default;
     explicit PartIndex(const MhtArchive &archive);
 
     // Path (with query) under which a part is served, always starting with "/".
+    // Every part has a path of its own, also when locations repeat.
     QString ServePath(int part) const { return servePaths_.value(part); }
     QString RootServePath() const { return ServePath(root_); }
 
@@ -26,18 +29,24 @@ public:
     // archive; -1 when the archive does not hold it.
     int FindByReference(const QUrl &url) const;
 
-    // Normalised key of a location: backslashes as slashes, percent-decoded,
+    // Normalised key of a location: backslashes as slashes, percent-decoded
+    // (bytes that are not UTF-8 in `charset`, the page's), without fragment,
     // case-folded for file: locations.
-    static QString LocationKey(const QString &location);
+    static QString LocationKey(const QString &location, const QByteArray &charset = QByteArray());
 
 private:
     QString ServePathFor(const MhtPart &part, const QUrl &rootUrl, int index) const;
+    QString LocationPathFor(const MhtPart &part, const QUrl &rootUrl, int index) const;
+    QString PathKey(const QString &pathAndQuery) const;
+    int FindByFileName(const QString &key) const;
 
     int root_ = -1;
+    QByteArray charset_; // of the root page: how its references spell non-ASCII names
     QHash<int, QString> servePaths_;
-    QHash<QString, int> byPath_;     // case-folded serve path
-    QHash<QString, int> byLocation_; // LocationKey
-    QHash<QString, int> byCid_;      // case-folded Content-ID
+    QHash<QString, int> byPath_;          // PathKey of the serve path
+    QHash<QString, int> byLocation_;      // LocationKey
+    QHash<QString, int> byCid_;           // case-folded Content-ID
+    QHash<QString, QList<int>> byName_;   // case-folded file name
 };
 
 } // namespace browser

@@ -15,10 +15,14 @@ void RequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
     QUrl context = info.initiator();
     if (context.scheme() != QLatin1String(kArchiveScheme))
         context = info.firstPartyUrl();
-    if (auto target = server_.MapReference(url, context))
-        info.redirect(*target);
-    else
+    // Runs on the user-interface thread: never parse here.
+    const ReferenceAnswer answer = server_.MapReferenceNow(url, context);
+    if (answer.kind == ReferenceAnswer::Blocked) {
         info.block(true);
+        emit RequestBlocked(url);
+    } else {
+        info.redirect(answer.target);
+    }
 }
 
 } // namespace browser

@@ -16,6 +16,9 @@ public:
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 
+signals:
+    void RequestBlocked(const QUrl &url);
+
 private:
     ArchiveServer &server_;
 };

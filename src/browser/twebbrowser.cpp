@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
@@ -54,8 +55,27 @@ void TWebBrowser::EnsureView()
     view_ = new QWebEngineView(this);
     view_->setPage(new ArchivePage(engine.Profile(), view_));
     view_->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(view_->page(), &QWebEnginePage::renderProcessTerminated, this,
+            &TWebBrowser::OnRenderProcessEnded);
     layout()->addWidget(view_);
     emit ViewCreated();
+}
+
+void TWebBrowser::OnRenderProcessEnded(QWebEnginePage::RenderProcessTerminationStatus status,
+                                       int exitCode)
+{
+    if (status == QWebEnginePage::NormalTerminationStatus)
+        return;
+    const QUrl shown = view_->url();
+    if (shown.isEmpty())
+        return;
+    // Twice on the same page in a short while: showing it again would only repeat it.
+    const bool again = shown == lastEndedOn_ && sinceLastEnd_.isValid() && sinceLastEnd_.elapsed() < 10000;
+    lastEndedOn_ = shown;
+    sinceLastEnd_.start();
+    const QUrl target = again ? ArchiveServer::RenderEndedUrl(shown, int(status), exitCode) : shown;
+    // Not from inside the engine's own notification.
+    QTimer::singleShot(0, view_, [view = view_, target] { view->load(target); });
 }
 
 void TWebBrowser::Navigate(const QString &path)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QUrl>
+#include <QWebEnginePage>
 #include <QWidget>
 
 class QWebEngineView;
@@ -29,7 +32,13 @@ signals:
     void ViewCreated();
 
 private:
+    // The engine's page process died: show the page again, and when that
+    // dies too, our page saying what happened.
+    void OnRenderProcessEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
+
     QWebEngineView *view_ = nullptr;
+    QUrl lastEndedOn_;
+    QElapsedTimer sinceLastEnd_;
 };
 
 } // namespace browser

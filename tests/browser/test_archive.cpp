@@ -1,234 +1,330 @@
-// Archive parsing and the rules that map requests onto parts.
-#include "browser/archiveserver.h"
+// Parsing archives as their producers write them, and refusing damaged ones
+// with a reason. The quirks table is the list of producers' habits handled.
+#include "browser/errorpage.h"
 #include "browser/mhtarchive.h"
-#include "browser/partindex.h"
+
+#include "mimebuilder.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace browser;
 
 namespace {
 
-// As office programs save: file:///C:/ locations, windows-1251 text in
-// quoted-printable, a resource folder, CR LF.
-QByteArray OfficeArchive()
-{
-    QByteArray text =
-        "MIME-Version: 1.0\n"
-        "Content-Type: multipart/related; boundary=\"----=_NextPart_01D9.AB\"\n"
-        "\n"
-        "This is a multi-part message in MIME format.\n"
-        "\n"
-        "------=_NextPart_01D9.AB\n"
-        "Content-Location: file:///C:/8CB3C889/page.htm\n"
-        "Content-Transfer-Encoding: quoted-printable\n"
-        "Content-Type: text/html; charset=\"windows-1251\"\n"
-        "\n"
-        "<html><body><h1>=C2=E2=E5=E4=E5=ED=E8=E5</h1><img src=3D\"page.files/image001.png\"></body></html>\n"
-        "------=_NextPart_01D9.AB\n"
-        "Content-Location: file:///C:/8CB3C889/page.files/image001.png\n"
-        "Content-Transfer-Encoding: base64\n"
-        "Content-Type: image/png\n"
-        "\n"
-        "iVBORw0KGgo=\n"
-        "------=_NextPart_01D9.AB\n"
-        "Content-Location: file:///C:\\8CB3C889\\page.files\\my%20style.css\n"
-        "Content-Type: text/css\n"
-        "\n"
-        "h1 { color: red }\n"
-        "------=_NextPart_01D9.AB--\n";
-    return text.replace("\n", "\r\n");
-}
+const QByteArray kHtml = "<html><body><p>text</p></body></html>";
+const QByteArray kCp1251Intro = "\xC2\xE2\xE5\xE4\xE5\xED\xE8\xE5"; // "Введение"
+const QByteArray kKoi8Intro = "\xF7\xD7\xC5\xC4\xC5\xCE\xC9\xC5";   // "Введение"
 
-// As browsers save: root found by type=, not first; cid: references; LF only.
-QByteArray BrowserArchive()
-{
-    return "From: <Saved by a browser>\n"
-           "Snapshot-Content-Location: https://example.org/a/page.html\n"
-           "MIME-Version: 1.0\n"
-           "Content-Type: multipart/related; type=\"text/html\"; boundary=\"----MultipartBoundary--x----\"\n"
-           "\n"
-           "------MultipartBoundary--x----\n"
-           "Content-Type: image/gif\n"
-           "Content-ID: <img-1@mhtml.saved>\n"
-           "Content-Transfer-Encoding: base64\n"
-           "Content-Location: https://cdn.example.net/pic.gif\n"
-           "\n"
-           "R0lGODlh\n"
-           "------MultipartBoundary--x----\n"
-           "Content-Type: text/html\n"
-           "Content-ID: <frame-1@mhtml.saved>\n"
-           "Content-Transfer-Encoding: quoted-printable\n"
-           "Content-Location: https://example.org/a/page.html\n"
-           "\n"
-           "<html><link rel=3Dstylesheet href=3D\"cid:css-1@mhtml.saved\"><img src=3D\"/img/logo.png\"></html>\n"
-           "------MultipartBoundary--x----\n"
-           "Content-Type: text/css\n"
-           "Content-ID: <css-1@mhtml.saved>\n"
-           "\n"
-           "p{}\n"
-           "------MultipartBoundary--x----\n"
-           "Content-Type: image/png\n"
-           "Content-Location: https://example.org/img/logo.png\n"
-           "\n"
-           "png\n"
-           "------MultipartBoundary--x------\n";
-}
-
-QByteArray StartParameterArchive()
-{
-    return "Content-Type: multipart/related; start=\"<second>\"; boundary=b\n\n"
-           "--b\nContent-Type: text/html\nContent-ID: <first>\n\nfirst\n"
-           "--b\nContent-Type: text/html\nContent-ID: <second>\n\nsecond\n"
-           "--b--\n";
-}
-
-const MhtArchive &Parsed(const ParseResult &result)
-{
-    if (auto *error = std::get_if<ArchiveError>(&result))
-        qFatal("archive did not parse: %d", int(error->kind));
-    return std::get<MhtArchive>(result);
-}
+MimePart Page(const QByteArray &headers, const QByteArray &body = kHtml) { return {headers, body}; }
 
 } // namespace
 
 class ArchiveTest : public QObject {
     Q_OBJECT
 private slots:
-    void officeArchive()
+    void quirks_data()
     {
-        const ParseResult result = ParseArchive(OfficeArchive());
-        const MhtArchive &archive = Parsed(result);
-        QCOMPARE(archive.parts.size(), size_t(3));
-        QCOMPARE(archive.root, 0);
-        const MhtPart &root = archive.parts[0];
-        QCOMPARE(root.charset, QByteArray("windows-1251"));
-        QVERIFY(root.data.contains("<h1>\xC2\xE2\xE5\xE4\xE5\xED\xE8\xE5</h1>")); // QP decoded, bytes kept
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("root");
+        QTest::addColumn<QByteArray>("charset");       // of the root as served
+        QTest::addColumn<QStringList>("locations");    // of every part; empty: not checked
+        QTest::addColumn<bool>("repaired");
 
-        const PartIndex index(archive);
-        QCOMPARE(index.RootServePath(), QString("/C:/8CB3C889/page.htm"));
-        // A relative reference from the page resolves onto its folder.
-        QCOMPARE(index.FindByServePath("/C:/8CB3C889/page.files/image001.png"), 1);
-        QCOMPARE(index.FindByServePath("/c:/8cb3c889/PAGE.files/image001.png"), 1);
-        QCOMPARE(index.FindByServePath("/C:/8CB3C889/page.files/my%20style.css"), 2);
-        QCOMPARE(index.FindByReference(QUrl("file:///c:/8CB3C889/page.files/IMAGE001.png")), 1);
-        QCOMPARE(index.FindByReference(QUrl("file:///C:/8CB3C889/page.files/my style.css")), 2);
-        QCOMPARE(index.FindByServePath("/C:/8CB3C889/other.png"), -1);
+        const MimePart png{"Content-Type: image/png\nContent-Location: file:///C:/X/a.png", "png"};
+        const MimePart css{"Content-Type: text/css\nContent-Location: file:///C:/X/a.css", "p{}"};
+
+        QTest::newRow("root named by start= (Content-ID)")
+            << Mime(Related("; start=\"<two>\""), "b",
+                    {Page("Content-Type: text/html; charset=utf-8\nContent-ID: <one>"),
+                     Page("Content-Type: text/html; charset=utf-8\nContent-ID: <two>")})
+            << 1 << QByteArray("utf-8") << QStringList() << false;
+        QTest::newRow("root named by start= (location)")
+            << Mime(Related("; start=\"file:///C:/X/two.htm\""), "b",
+                    {Page("Content-Type: text/html; charset=utf-8\nContent-Location: file:///C:/X/one.htm"),
+                     Page("Content-Type: text/html; charset=utf-8\nContent-Location: file:///C:/X/two.htm")})
+            << 1 << QByteArray("utf-8") << QStringList() << false;
+        QTest::newRow("root named by Snapshot-Content-Location")
+            << Mime("Snapshot-Content-Location: https://e.org/b\n" + Related(), "b",
+                    {Page("Content-Type: text/html; charset=utf-8\nContent-Location: https://e.org/frame"),
+                     Page("Content-Type: text/html; charset=utf-8\nContent-Location: https://e.org/b")})
+            << 1 << QByteArray("utf-8") << QStringList() << false;
+        QTest::newRow("root by type=, picture first")
+            << Mime(Related("; type=\"text/html\""), "b", {png, Page("Content-Type: text/html; charset=utf-8")})
+            << 1 << QByteArray("utf-8") << QStringList() << false;
+        QTest::newRow("root: first page, no parameter")
+            << Mime(Related(), "b", {png, css, Page("Content-Type: text/html; charset=utf-8")})
+            << 2 << QByteArray("utf-8") << QStringList() << false;
+        QTest::newRow("root inside a nested multipart/alternative")
+            << Mime(Related("; type=\"multipart/alternative\""), "b",
+                    {png, {"Content-Type: multipart/alternative; boundary=\"inner\"",
+                           Mime("", "inner", {Page("Content-Type: text/html; charset=utf-8")}).mid(4)}})
+            << 1 << QByteArray("utf-8") << QStringList() << false;
+        QTest::newRow("no page: a picture alone is shown")
+            << Mime(Related(), "b", {png}) << 0 << QByteArray() << QStringList() << false;
+
+        QTest::newRow("no charset: the one of <meta>, far down the head")
+            << Mime(Related(), "b",
+                    {Page("Content-Type: text/html", "<html><head>" + QByteArray(4000, ' ') +
+                                                         "<meta http-equiv=Content-Type content=\"text/html; "
+                                                         "charset=windows-1251\"></head><body>" +
+                                                         kCp1251Intro + "</body></html>")})
+            << 0 << QByteArray("windows-1251") << QStringList() << false;
+        QTest::newRow("no charset, no <meta>, UTF-8 bytes")
+            << Mime(Related(), "b", {Page("Content-Type: text/html", "<p>Введение</p>")}) << 0
+            << QByteArray("utf-8") << QStringList() << false;
+        QTest::newRow("no charset, no <meta>, other bytes")
+            << Mime(Related(), "b", {Page("Content-Type: text/html", "<p>" + kCp1251Intro + "</p>")}) << 0
+            << QByteArray("windows-1251") << QStringList() << false;
+        for (const char *charset : {"koi8-r", "big5", "macintosh", "windows-1251"})
+            QTest::newRow(qPrintable(QString("declared %1").arg(charset)))
+                << Mime(Related(), "b", {Page(QByteArray("Content-Type: text/html; charset=\"") + charset + "\"")})
+                << 0 << QByteArray(charset) << QStringList() << false;
+
+        QTest::newRow("8-bit location in the page's windows-1251")
+            << Mime(Related(), "b",
+                    {Page("Content-Type: text/html; charset=windows-1251\nContent-Location: file:///C:/X/" +
+                          kCp1251Intro + ".htm"),
+                     {"Content-Type: image/png\nContent-Location: file:///C:/X/" + kCp1251Intro + ".files/a.png",
+                      "png"}})
+            << 0 << QByteArray("windows-1251")
+            << QStringList{"file:///C:/X/Введение.htm", "file:///C:/X/Введение.files/a.png"} << false;
+        QTest::newRow("8-bit location in the page's KOI8-R")
+            << Mime(Related(), "b",
+                    {Page("Content-Type: text/html; charset=koi8-r\nContent-Location: file:///C:/X/" + kKoi8Intro +
+                          ".htm")})
+            << 0 << QByteArray("koi8-r") << QStringList{"file:///C:/X/Введение.htm"} << false;
+        QTest::newRow("encoded words in locations (UTF-8, Big5)")
+            << Mime(Related(), "b",
+                    {Page("Content-Type: text/html; charset=utf-8\n"
+                          "Content-Location: =?utf-8?B?ZmlsZTovLy9DOi9YL9CS0LLQtdC00LXQvdC40LUuaHRt?="),
+                     {"Content-Type: image/png\nContent-Location: =?big5?Q?file:///C:/X/=A4=A4.png?=", "png"}})
+            << 0 << QByteArray("utf-8") << QStringList{"file:///C:/X/Введение.htm", "file:///C:/X/中.png"}
+            << false;
+        QTest::newRow("location folded onto a line of its own")
+            << Mime(Related(), "b",
+                    {Page("Content-Type: text/html; charset=utf-8\nContent-Location:\n  https://e.org/long/"
+                          "page.html")})
+            << 0 << QByteArray("utf-8") << QStringList{"https://e.org/long/page.html"} << false;
+        QTest::newRow("relative locations under Content-Base")
+            << Mime("Content-Base: http://e.org/dir/\n" + Related(), "b",
+                    {Page("Content-Type: text/html; charset=utf-8\nContent-Location: page.htm"),
+                     {"Content-Type: image/png\nContent-Base: http://cdn.org/\nContent-Location: a.png", "png"}})
+            << 0 << QByteArray("utf-8") << QStringList{"http://e.org/dir/page.htm", "http://cdn.org/a.png"}
+            << false;
+
+        QTest::newRow("boundary that itself ends in \"--\"")
+            << Mime("Content-Type: multipart/related; boundary=\"=b.Words=--\"", "=b.Words=--",
+                    {Page("Content-Type: text/html; charset=utf-8\nContent-Location: d.html"),
+                     {"Content-Type: image/png\nContent-Location: i.png", "png"}})
+            << 0 << QByteArray("utf-8") << QStringList{"d.html", "i.png"} << false;
+        QTest::newRow("no closing boundary")
+            << Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8"), png}, false) << 0
+            << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
+        QTest::newRow("header fold that lost its indent")
+            << Mime("From: <Saved>\nX-Title: =?utf-8?Q?on two\nlines?=\nContent-Type: multipart/related;\n"
+                    "\tboundary=\"b\"",
+                    "b", {Page("Content-Type: text/html; charset=utf-8"), png})
+            << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
+        QTest::newRow("multipart without its boundary")
+            << Mime("Content-Type: multipart/related;\n    type=\"text/html\";", "----Sniffed--x----",
+                    {Page("Content-Type: text/html; charset=utf-8"), png})
+            << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
+        QTest::newRow("junk before the first delimiter")
+            << Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8"), png}).replace("\r\n\r\n--b", "\r\n\r\nJunk--b")
+            << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
+        QTest::newRow("byte-order mark and blank lines before the header")
+            << "\xEF\xBB\xBF\r\n\r\n" + Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8")})
+            << 0 << QByteArray("utf-8") << QStringList{""} << true;
+        QTest::newRow("LF line ends only")
+            << Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8"), png}, true, "\n") << 0
+            << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << false;
+    }
+    void quirks()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, root);
+        QFETCH(QByteArray, charset);
+        QFETCH(QStringList, locations);
+        QFETCH(bool, repaired);
+        const ParseResult result = ParseArchive(bytes);
+        if (auto *error = std::get_if<ArchiveError>(&result))
+            QFAIL(qPrintable(DescribeArchiveError("x.mht", *error)));
+        const MhtArchive &archive = std::get<MhtArchive>(result);
+        QCOMPARE(archive.root, root);
+        QCOMPARE(archive.parts[size_t(root)].charset, charset);
+        if (!locations.isEmpty()) {
+            QStringList actual;
+            for (const MhtPart &part : archive.parts)
+                actual << part.location;
+            QCOMPARE(actual, locations);
+        }
+        QCOMPARE(!archive.repairs.isEmpty(), repaired);
     }
 
-    void browserArchive()
+    void contentIsDecoded()
     {
-        const ParseResult result = ParseArchive(BrowserArchive());
-        const MhtArchive &archive = Parsed(result);
-        QCOMPARE(archive.root, 1); // by type=, although the picture comes first
-        const PartIndex index(archive);
-        QCOMPARE(index.RootServePath(), QString("/a/page.html"));
-        QCOMPARE(index.FindByReference(QUrl("cid:css-1@mhtml.saved")), 2);
-        QCOMPARE(index.FindByReference(QUrl("cid:CSS-1@mhtml.saved")), 2);
-        QCOMPARE(index.FindByReference(QUrl("https://cdn.example.net/pic.gif")), 0);
-        QCOMPARE(index.FindByServePath("/img/logo.png"), 3); // root-relative on the page's host
-        QCOMPARE(index.FindByServePath(index.ServePath(0)), 0); // another host keeps its own path
-        QCOMPARE(index.FindByReference(QUrl("https://example.org/elsewhere.png")), -1);
+        const QByteArray bytes =
+            Mime(Related(), "b",
+                 {Page("Content-Type: text/html; charset=windows-1251\nContent-Transfer-Encoding: quoted-printable",
+                       "<p>=C2=E2=E5=E4=E5=ED=E8=E5</p>=\nsoft"),
+                  {"Content-Type: image/png\nContent-Transfer-Encoding: base64", "aVZCT1J3\nMEtHZ289"},
+                  {"Content-Type: text/css\nContent-Transfer-Encoding: 8bit", "p { content: \"\xAB\" }"}});
+        const MhtArchive archive = std::get<MhtArchive>(ParseArchive(bytes));
+        QCOMPARE(archive.parts[0].data, "<p>" + kCp1251Intro + "</p>soft");
+        QCOMPARE(archive.parts[1].data, QByteArray("iVBORw0KGgo="));
+        QCOMPARE(archive.parts[2].data, QByteArray("p { content: \"\xAB\" }"));
     }
 
-    void rootByStartParameter()
+    void genericTypesAreGuessed_data()
     {
-        const ParseResult result = ParseArchive(StartParameterArchive());
-        QCOMPARE(Parsed(result).root, 1);
+        QTest::addColumn<QByteArray>("declared");
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("served");
+        QTest::newRow("style sheet as octet-stream") << QByteArray("application/octet-stream")
+                                                     << QByteArray("file:///C:/X/s.css") << QByteArray("p{}")
+                                                     << QByteArray("text/css");
+        QTest::newRow("style sheet as text/plain") << QByteArray("text/plain") << QByteArray("http://e.org/s.css?v=2")
+                                                   << QByteArray("p{}") << QByteArray("text/css");
+        QTest::newRow("frame without a type") << QByteArray() << QByteArray("file:///C:/X/frame.htm")
+                                              << QByteArray("<html></html>") << QByteArray("text/html");
+        QTest::newRow("drawing without a name") << QByteArray("application/octet-stream") << QByteArray("cid:x")
+                                                << QByteArray("<?xml version=\"1.0\"?><svg></svg>")
+                                                << QByteArray("image/svg+xml");
+        QTest::newRow("declared types stay") << QByteArray("image/gif") << QByteArray("file:///C:/X/a.png")
+                                             << QByteArray("GIF89a") << QByteArray("image/gif");
+    }
+    void genericTypesAreGuessed()
+    {
+        QFETCH(QByteArray, declared);
+        QFETCH(QByteArray, location);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, served);
+        const QByteArray typeLine = declared.isEmpty() ? QByteArray() : "Content-Type: " + declared + "\n";
+        const QByteArray bytes = Mime(Related(), "b",
+                                      {Page("Content-Type: text/html; charset=utf-8"),
+                                       {typeLine + "Content-Location: " + location, body}});
+        QCOMPARE(std::get<MhtArchive>(ParseArchive(bytes)).parts[1].mimeType, served);
     }
 
     void damagedInput_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("kind");
-        QTest::newRow("empty") << QByteArray() << int(ArchiveError::Empty);
-        QTest::newRow("garbage") << QByteArray("\x01\x02 not mime at all \xff\xfe", 22) << int(ArchiveError::NotAnArchive);
-        QTest::newRow("text without headers") << QByteArray("Hello world\n") << int(ArchiveError::NotAnArchive);
-        QTest::newRow("no page") << QByteArray("Content-Type: multipart/related; boundary=b\n\n--b\n"
-                                                "Content-Type: image/png\n\npng\n--b--\n")
-                                 << int(ArchiveError::NoPage);
+        QTest::addColumn<QString>("says");
+        QTest::newRow("empty") << QByteArray() << int(ArchiveError::Empty) << "пуст";
+        QTest::newRow("blank") << QByteArray("\r\n \r\n") << int(ArchiveError::Empty) << "пуст";
+        QTest::newRow("garbage") << QByteArray("\x01\x02 not mime at all \xff\xfe", 22)
+                                 << int(ArchiveError::NotAnArchive) << "MIME";
+        QTest::newRow("text without headers") << QByteArray("Hello world\n") << int(ArchiveError::NotAnArchive)
+                                              << "MIME";
+        QTest::newRow("no page") << Mime(Related(), "b", {{"Content-Type: text/css", "p{}"}})
+                                 << int(ArchiveError::NoPage) << "ни одна";
+        QTest::newRow("boundary nowhere") << QByteArray("Content-Type: multipart/related; boundary=\"xyz\"\r\n\r\n"
+                                                        "--other\r\nContent-Type: text/html\r\n\r\n<p>x</p>\r\n")
+                                          << int(ArchiveError::NoParts) << "«xyz»";
+        QTest::newRow("cut short in the page's head")
+            << Mime(Related(), "b", {Page("Content-Type: text/html", "<!DOCTYPE html><html><head><meta charset=utf-8>")},
+                    false)
+            << int(ArchiveError::EmptyPage) << "обрывается";
+        QByteArray many = "Content-Type: multipart/related; boundary=\"b\"\n\n";
+        for (qint64 i = 0; i <= kMaxDelimiterLines; ++i)
+            many += "--b\n";
+        QTest::newRow("more parts than allowed") << many << int(ArchiveError::TooManyParts) << "слишком много";
     }
     void damagedInput()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, kind);
+        QFETCH(QString, says);
         const ParseResult result = ParseArchive(bytes);
         QVERIFY(std::holds_alternative<ArchiveError>(result));
-        QCOMPARE(int(std::get<ArchiveError>(result).kind), kind);
+        const ArchiveError &error = std::get<ArchiveError>(result);
+        QCOMPARE(int(error.kind), kind);
+        const QString text = DescribeArchiveError("/c/Data/Стр.mht", error);
+        QVERIFY2(text.contains(says), qPrintable(text));
     }
 
-    void serving()
+    void fileErrors_data()
     {
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("missing") << "missing" << int(ArchiveError::Missing) << "отсутствует";
+        QTest::newRow("folder") << "folder" << int(ArchiveError::NotAFile) << "папка";
+        QTest::newRow("pipe") << "fifo" << int(ArchiveError::NotAFile) << "особый файл";
+        QTest::newRow("link to itself") << "loop" << int(ArchiveError::Unreadable) << "ссылка";
+        QTest::newRow("dangling link") << "dangling" << int(ArchiveError::Missing) << "отсутствует";
+        QTest::newRow("no read permission") << "chmod" << int(ArchiveError::Unreadable) << "нет прав";
+        QTest::newRow("empty file") << "empty" << int(ArchiveError::Empty) << "пуст";
+        QTest::newRow("over the size limit") << "huge" << int(ArchiveError::TooLarge) << "слишком велик";
+    }
+    void fileErrors()
+    {
+        QFETCH(QString, make);
+        QFETCH(int, kind);
+        QFETCH(QString, says);
         QTemporaryDir dir;
-        const QString data = dir.path() + "/Data";
-        QVERIFY(QDir().mkpath(data));
-        QFile page(data + "/Введение.mht");
-        QVERIFY(page.open(QIODevice::WriteOnly));
-        page.write(OfficeArchive());
-        page.close();
-        QFile(data + "/Пусто.mht").open(QIODevice::WriteOnly);
-
-        ArchiveRegistry registry;
-        ArchiveCache cache;
-        ArchiveServer server(registry, cache);
-        const QUrl pageUrl = registry.PageUrl(data + "/Введение.mht");
-
-        // The page URL leads to the root part's own path, which serves it.
-        ServeDecision first = server.Serve(pageUrl);
-        QCOMPARE(first.kind, ServeDecision::Redirect);
-        QCOMPARE(first.target.path(), QString("/C:/8CB3C889/page.htm"));
-        ServeDecision root = server.Serve(first.target);
-        QCOMPARE(root.kind, ServeDecision::Content);
-        QCOMPARE(root.contentType, QByteArray("text/html; charset=windows-1251"));
-
-        const QUrl base = first.target;
-        QCOMPARE(server.Serve(base.resolved(QUrl("page.files/image001.png"))).kind, ServeDecision::Content);
-        QCOMPARE(server.Serve(base.resolved(QUrl("missing.png"))).kind, ServeDecision::NotFound);
-        // "../" cannot climb out: the URL stays inside the archive's own host.
-        QCOMPARE(server.Serve(base.resolved(QUrl("../../../etc/passwd"))).kind, ServeDecision::NotFound);
-
-        // A link to a sibling archive joins it; only the file name counts.
-        ServeDecision sibling = server.Serve(base.resolved(QUrl("Лабораторная работа2.mht")));
-        QCOMPARE(sibling.kind, ServeDecision::Redirect);
-        QCOMPARE(sibling.target, registry.PageUrl(data + "/Лабораторная работа2.mht"));
-        ServeDecision missing = server.Serve(sibling.target);
-        QCOMPARE(missing.kind, ServeDecision::ErrorPage);
-        QVERIFY(QString::fromUtf8(missing.data).contains("Лабораторная работа2.mht"));
-
-        ServeDecision empty = server.Serve(registry.PageUrl(data + "/Пусто.mht"));
-        QCOMPARE(empty.kind, ServeDecision::ErrorPage);
-        QVERIFY(QString::fromUtf8(empty.data).contains("Пусто.mht"));
-
-        // Absolute references: what the archive holds is mapped into it,
-        // the rest is refused.
-        QCOMPARE(server.MapReference(QUrl("file:///C:/8CB3C889/page.files/image001.png"), base),
-                 std::optional<QUrl>(base.resolved(QUrl("page.files/image001.png"))));
-        QCOMPARE(server.MapReference(QUrl("file:///C:/Users/x/Data/Практическая%20работа1.mht"), base),
-                 std::optional<QUrl>(registry.PageUrl(data + "/Практическая работа1.mht")));
-        QCOMPARE(server.MapReference(QUrl("http://example.com/x.png"), base), std::nullopt);
-        QCOMPARE(server.MapReference(QUrl("file:///etc/passwd"), base), std::nullopt);
-        QCOMPARE(server.MapReference(QUrl("cid:nothing"), base), std::nullopt);
-        QCOMPARE(server.MapReference(QUrl("file:///C:/8CB3C889/page.files/image001.png"),
-                                     QUrl("https://example.com/")),
-                 std::nullopt);
+        const QString path = dir.path() + "/Стр.mht";
+        const QByteArray name = QFile::encodeName(path);
+        QFile file(path);
+        if (make == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (make == "fifo") {
+            QVERIFY(::mkfifo(name, 0600) == 0);
+        } else if (make == "loop") {
+            QVERIFY(::symlink(name, name) == 0);
+        } else if (make == "dangling") {
+            QVERIFY(::symlink(name + ".gone", name) == 0);
+        } else if (make == "chmod") {
+            if (::geteuid() == 0)
+                QSKIP("root reads files whatever their permissions; readError covers the refusal");
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+            file.close();
+            QVERIFY(::chmod(name, 0) == 0);
+        } else if (make == "empty") {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (make == "huge") {
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(kMaxArchiveBytes + 1)); // sparse
+        }
+        file.close();
+        const ParseResult result = LoadArchiveFile(path);
+        QVERIFY(std::holds_alternative<ArchiveError>(result));
+        QCOMPARE(int(std::get<ArchiveError>(result).kind), kind);
+        const QString text = DescribeArchiveError(path, std::get<ArchiveError>(result));
+        QVERIFY2(text.contains(says), qPrintable(text));
     }
 
-    void replacedFileIsReread()
+    // A descriptor that refuses to be read stands for a disk that fails.
+    void readError()
     {
         QTemporaryDir dir;
         const QString path = dir.path() + "/p.mht";
-        auto write = [&](const QByteArray &bytes) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-        };
-        ArchiveCache cache;
-        write(StartParameterArchive());
-        QVERIFY(std::holds_alternative<std::shared_ptr<const ParsedArchive>>(cache.Load(path)));
-        write("garbage that is longer than the archive was, so the size differs for sure......"
-              "..................................................................................");
-        QVERIFY(std::holds_alternative<ArchiveError>(cache.Load(path)));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(Mime(Related(), "b", {Page("Content-Type: text/html")}));
+        file.close();
+        const int fd = ::open(QFile::encodeName(path), O_WRONLY);
+        QVERIFY(fd >= 0);
+        const ParseResult result = ParseArchiveDescriptor(fd);
+        ::close(fd);
+        QVERIFY(std::holds_alternative<ArchiveError>(result));
+        QCOMPARE(std::get<ArchiveError>(result).kind, ArchiveError::Unreadable);
+        QVERIFY(DescribeArchiveError(path, std::get<ArchiveError>(result)).contains("не удалось прочитать"));
+    }
+
+    void errorPageNamesTheFile()
+    {
+        const QByteArray html = ErrorPageHtml("/c/Data/<b>Стр.mht", ArchiveError{ArchiveError::NoParts, "xyz"});
+        const QString text = QString::fromUtf8(html);
+        QVERIFY(text.contains("«&lt;b&gt;Стр.mht»"));
+        QVERIFY(text.contains("«xyz»"));
+        QVERIFY(!text.contains("<b>Стр"));
     }
 };
 

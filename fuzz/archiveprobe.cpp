@@ -1,0 +1,102 @@
+#include "archiveprobe.h"
+
+#include "browser/archiveserver.h"
+#include "browser/errorpage.h"
+#include "browser/partindex.h"
+
+#include <QFileInfo>
+#include <QList>
+
+#include <cstdlib>
+
+using namespace browser;
+
+namespace {
+
+void Require(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+// Always the same parsed archive, whatever path is asked for.
+class FixedStore : public ArchiveStore {
+public:
+    explicit FixedStore(std::shared_ptr<const ParsedArchive> parsed) : parsed_(std::move(parsed)) {}
+    ArchiveOrError Load(const QString &) override { return parsed_; }
+    std::shared_ptr<const ParsedArchive> Peek(const QString &) override { return parsed_; }
+
+private:
+    std::shared_ptr<const ParsedArchive> parsed_;
+};
+
+const QString kData = QStringLiteral("/fuzz/Data");
+
+// An mht:// URL that the page may be sent to: its own archive, a page of
+// its folder, or one of ours.
+void RequireInside(const QUrl &url, const QUrl &page, ArchiveRegistry &registry)
+{
+    Require(url.scheme() == QLatin1String(kArchiveScheme));
+    if (url.host() == page.host() || url.host() == QLatin1String("reader"))
+        return;
+    const QString path = registry.PathOf(url.host());
+    Require(!path.isEmpty() && QFileInfo(path).absolutePath() == kData);
+}
+
+} // namespace
+
+void ProbeArchive(const QByteArray &bytes)
+{
+    const ParseResult result = ParseArchive(bytes);
+    if (auto *error = std::get_if<ArchiveError>(&result)) {
+        Require(!DescribeArchiveError(kData + QStringLiteral("/p.mht"), *error).isEmpty());
+        return;
+    }
+    const MhtArchive &archive = std::get<MhtArchive>(result);
+    Require(archive.root >= 0 && size_t(archive.root) < archive.parts.size());
+    const PartIndex index(archive);
+    // Every part is served under a path of its own that leads back to it.
+    for (int i = 0; i < int(archive.parts.size()); ++i) {
+        const QString path = index.ServePath(i);
+        Require(path.startsWith(QLatin1Char('/')));
+        Require(index.FindByServePath(path) == i);
+    }
+}
+
+void ProbeResolver(const QByteArray &bytes, const QByteArray &requests)
+{
+    ParseResult result = ParseArchive(bytes);
+    if (!std::holds_alternative<MhtArchive>(result))
+        return;
+    const auto parsed = MakeParsedArchive(kData + QStringLiteral("/page.mht"), std::get<MhtArchive>(std::move(result)));
+    FixedStore store(parsed);
+    ArchiveRegistry registry;
+    ArchiveServer server(registry, store);
+    const QUrl start = registry.PageUrl(kData + QStringLiteral("/page.mht"));
+    const ServeDecision first = server.Serve(start);
+    Require(first.kind == ServeDecision::Redirect || first.kind == ServeDecision::Content);
+    const QUrl page = first.kind == ServeDecision::Redirect ? first.target : start;
+    RequireInside(page, start, registry);
+
+    QList<QByteArray> lines = requests.split('\n');
+    for (const MhtPart &part : parsed->archive.parts)
+        lines << part.location.toUtf8() << "cid:" + part.contentId.toUtf8();
+    for (const QByteArray &line : lines) {
+        const QUrl reference(QString::fromUtf8(line));
+        const ServeDecision served = server.Serve(page.resolved(reference));
+        if (served.kind == ServeDecision::Redirect)
+            RequireInside(served.target, page, registry);
+        if (served.kind == ServeDecision::Content) {
+            bool held = false;
+            for (const MhtPart &part : parsed->archive.parts)
+                held = held || part.data.constData() == served.data.constData() ||
+                       (part.data.isEmpty() && served.data.isEmpty());
+            Require(held);
+        }
+        if (auto mapped = server.MapReference(reference, page))
+            RequireInside(*mapped, page, registry);
+        const ReferenceAnswer now = server.MapReferenceNow(reference, page);
+        if (now.kind != ReferenceAnswer::Blocked)
+            RequireInside(now.target, page, registry);
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "browser/mhtarchive.h"
+#include "browser/partindex.h"
+
+#include <QString>
+
+#include <memory>
+#include <variant>
+
+namespace browser {
+
+struct ParsedArchive {
+    QString path;
+    MhtArchive archive;
+    PartIndex index;
+    qint64 bytes = 0; // decoded size of all parts
+};
+
+using ArchiveOrError = std::variant<std::shared_ptr<const ParsedArchive>, ArchiveError>;
+
+// Where the server gets parsed archives from. Safe to use from any thread.
+class ArchiveStore {
+public:
+    virtual ~ArchiveStore() = default;
+    // The archive as the file holds it now; may read and parse, so it may
+    // take long: never call it on the user-interface thread.
+    virtual ArchiveOrError Load(const QString &path) = 0;
+    // The parsed archive when it is at hand and still current; never parses.
+    virtual std::shared_ptr<const ParsedArchive> Peek(const QString &path) = 0;
+};
+
+std::shared_ptr<const ParsedArchive> MakeParsedArchive(const QString &path, MhtArchive archive);
+
+} // namespace browser

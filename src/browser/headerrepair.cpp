@@ -1,0 +1,186 @@
+// GMime (through glib) uses `signals` as an identifier: include it before Qt.
+#include <gmime/gmime.h>
+
+#include "browser/headerrepair.h"
+
+#include <vector>
+
+namespace browser {
+
+namespace {
+
+struct Line {
+    qint64 start;
+    qint64 end; // after the line break
+    QByteArray text; // without the line break
+};
+
+std::vector<Line> SplitLines(const QByteArray &bytes, qint64 from)
+{
+    std::vector<Line> lines;
+    qint64 at = from;
+    while (at < bytes.size()) {
+        qint64 nl = bytes.indexOf('\n', at);
+        const bool complete = nl >= 0;
+        if (!complete)
+            nl = bytes.size();
+        QByteArray text = bytes.mid(at, nl - at);
+        if (text.endsWith('\r'))
+            text.chop(1);
+        lines.push_back({at, complete ? nl + 1 : nl, text});
+        at = nl + 1;
+    }
+    return lines;
+}
+
+bool IsHeaderField(const QByteArray &line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && uchar(line[i]) > 0x20 && uchar(line[i]) < 0x7f && line[i] != ':')
+        ++i;
+    if (i == 0)
+        return false;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    return i < line.size() && line[i] == ':';
+}
+
+bool IsContinuation(const QByteArray &line)
+{
+    return !line.isEmpty() && (line[0] == ' ' || line[0] == '\t');
+}
+
+QByteArray FieldName(const QByteArray &line)
+{
+    return line.left(line.indexOf(':')).trimmed().toLower();
+}
+
+struct ContentType {
+    bool multipart = false;
+    QByteArray boundary;
+};
+
+ContentType ParseContentType(const QByteArray &value)
+{
+    ContentType result;
+    GMimeContentType *type = g_mime_content_type_parse(nullptr, value.constData());
+    if (!type)
+        return result;
+    result.multipart = g_mime_content_type_is_type(type, "multipart", "*");
+    if (const char *boundary = g_mime_content_type_get_parameter(type, "boundary"))
+        result.boundary = boundary;
+    g_object_unref(type);
+    return result;
+}
+
+// The boundary that the body's first delimiter line shows.
+QByteArray SniffBoundary(const std::vector<Line> &body)
+{
+    for (const Line &line : body) {
+        const QByteArray text = line.text.trimmed();
+        if (text.startsWith("--") && text.size() > 2 && !IsContinuation(line.text))
+            return text.mid(2);
+    }
+    return {};
+}
+
+bool StartsWithDelimiter(const QByteArray &line, const QByteArray &delimiter)
+{
+    return line.startsWith(delimiter) &&
+           line.mid(delimiter.size()).trimmed().isEmpty();
+}
+
+} // namespace
+
+std::optional<TopHeaderRepair> RepairTopHeader(const QByteArray &prefix)
+{
+    TopHeaderRepair repair;
+    qint64 headerStart = 0;
+    if (prefix.startsWith("\xEF\xBB\xBF")) {
+        headerStart = 3;
+        repair.notes << QStringLiteral("метка порядка байтов перед заголовком");
+    }
+    std::vector<Line> lines = SplitLines(prefix, headerStart);
+    size_t first = 0;
+    while (first < lines.size() && lines[first].text.trimmed().isEmpty())
+        ++first;
+    if (first > 0 && first < lines.size())
+        repair.notes << QStringLiteral("пустые строки перед заголовком");
+
+    // The header block ends at the first empty line.
+    size_t blank = first;
+    while (blank < lines.size() && !lines[blank].text.isEmpty())
+        ++blank;
+    if (blank >= lines.size() || blank == first)
+        return std::nullopt;
+    const QByteArray eol = prefix.mid(lines[blank].start, lines[blank].end - lines[blank].start);
+
+    // Fields, each with its continuation lines joined.
+    std::vector<QByteArray> fields;
+    for (size_t i = first; i < blank; ++i) {
+        const QByteArray &text = lines[i].text;
+        if (fields.empty() && !IsHeaderField(text))
+            return std::nullopt; // not a header at all
+        if (IsHeaderField(text)) {
+            fields.push_back(text);
+            continue;
+        }
+        if (!IsContinuation(text)) {
+            // A fold that lost its indent: only when header fields follow,
+            // else it is the body starting without a blank line.
+            bool fieldsFollow = false;
+            for (size_t j = i + 1; j < blank && !fieldsFollow; ++j)
+                fieldsFollow = IsHeaderField(lines[j].text);
+            if (!fieldsFollow)
+                return std::nullopt;
+            repair.notes << QStringLiteral("строка заголовка «%1» перенесена без отступа")
+                                .arg(QString::fromLatin1(text.left(40)));
+        }
+        fields.back() += eol + (IsContinuation(text) ? text : " " + text);
+    }
+
+    std::vector<Line> body = SplitLines(prefix, lines[blank].end);
+    qint64 bodyStart = lines[blank].end;
+    for (QByteArray &field : fields) {
+        if (FieldName(field) != "content-type")
+            continue;
+        QByteArray value = field.mid(field.indexOf(':') + 1);
+        value.replace('\r', ' ').replace('\n', ' ');
+        ContentType type = ParseContentType(value);
+        if (!type.multipart)
+            break;
+        if (type.boundary.isEmpty()) {
+            type.boundary = SniffBoundary(body);
+            if (type.boundary.isEmpty())
+                break;
+            value = value.trimmed();
+            while (value.endsWith(';'))
+                value.chop(1);
+            field = "Content-Type: " + value + "; boundary=\"" + type.boundary + "\"";
+            repair.notes << QStringLiteral("в заголовке не указан разделитель частей");
+        }
+        // Junk before the first delimiter on its line: the parts start there.
+        const QByteArray delimiter = "--" + type.boundary;
+        for (const Line &line : body) {
+            if (StartsWithDelimiter(line.text, delimiter))
+                break;
+            const qsizetype at = line.text.indexOf(delimiter);
+            if (at > 0 && StartsWithDelimiter(line.text.mid(at), delimiter)) {
+                bodyStart = line.start + at;
+                repair.notes << QStringLiteral("первый разделитель частей испорчен");
+                break;
+            }
+        }
+        break;
+    }
+
+    if (repair.notes.isEmpty())
+        return std::nullopt;
+    for (const QByteArray &field : fields)
+        repair.header += field + eol;
+    repair.header += eol;
+    repair.bodyStart = bodyStart;
+    return repair;
+}
+
+} // namespace browser

@@ -1,0 +1,138 @@
+#pragma once
+
+// The browser component in a window of its own, for tests that drive the
+// real engine: navigate and wait, ask the page from the application's script
+// world (which runs although the page's own scripts are off), and see what
+// the engine asked for and did not get.
+#include "browser/browserengine.h"
+#include "browser/twebbrowser.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <functional>
+
+struct RequestLog : QObject {
+    QList<QUrl> blocked; // outside the archive, refused
+    QList<QUrl> missing; // inside, but no such part
+
+    RequestLog()
+    {
+        auto &engine = browser::BrowserEngine::Instance();
+        connect(&engine, &browser::BrowserEngine::RequestBlocked, this, [this](const QUrl &u) { blocked << u; });
+        connect(&engine, &browser::BrowserEngine::PartMissing, this, [this](const QUrl &u) { missing << u; });
+    }
+    void Clear()
+    {
+        blocked.clear();
+        missing.clear();
+    }
+};
+
+class ViewHarness {
+public:
+    ViewHarness()
+    {
+        window_.resize(1000, 700);
+        browser_ = new browser::TWebBrowser(&window_);
+        browser_->resize(window_.size());
+        browser_->EnsureView();
+        window_.show();
+        QObject::connect(View()->page(), &QWebEnginePage::renderProcessTerminated,
+                         [this](QWebEnginePage::RenderProcessTerminationStatus, int) { ++renderEnds_; });
+    }
+
+    browser::TWebBrowser &Browser() { return *browser_; }
+    QWebEngineView *View() { return browser_->View(); }
+    QWebEnginePage *Page() { return View()->page(); }
+    RequestLog &Log() { return log_; }
+    int RenderEnds() const { return renderEnds_; }
+
+    // Runs a command and waits until its page has loaded; false on a time-out.
+    bool LoadBy(const std::function<void()> &command, int timeoutMs = 20000)
+    {
+        QSignalSpy loaded(View(), &QWebEngineView::loadFinished);
+        command();
+        return loaded.wait(timeoutMs) || loaded.count() > 0;
+    }
+    // Navigates and waits until that page (or our page about it) is shown.
+    bool Navigate(const QString &path, int timeoutMs = 20000)
+    {
+        const QString token = browser::ArchiveRegistry::TokenFor(QFileInfo(path).absoluteFilePath());
+        return LoadUntil([&] { browser_->Navigate(path); }, [&] { return View()->url().host() == token; },
+                         timeoutMs);
+    }
+    // Runs a command and waits for a finished load after which `shown` holds.
+    bool LoadUntil(const std::function<void()> &command, const std::function<bool()> &shown,
+                   int timeoutMs = 20000)
+    {
+        bool done = false;
+        QEventLoop loop;
+        auto dbg1 = QObject::connect(View(), &QWebEngineView::loadStarted, [&]() { if (qEnvironmentVariableIsSet("HD")) qInfo() << "started" << View()->url(); });
+        auto dbg2 = QObject::connect(View(), &QWebEngineView::urlChanged, [&](const QUrl &u) { if (qEnvironmentVariableIsSet("HD")) qInfo() << "url" << u; });
+        auto connection = QObject::connect(View(), &QWebEngineView::loadFinished, [&](bool ok) {
+            if (qEnvironmentVariableIsSet("HD")) qInfo() << "finished" << ok << View()->url() << View()->title();
+            if (shown()) {
+                done = true;
+                loop.quit();
+            }
+        });
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        command();
+        if (!done)
+            loop.exec();
+        QObject::disconnect(connection); QObject::disconnect(dbg1); QObject::disconnect(dbg2);
+        return done;
+    }
+
+    // Waits in an event loop of its own: polling with sleeps starves the
+    // engine's tasks on this thread and makes answers come seconds late.
+    QVariant Evaluate(const QString &script, int timeoutMs = 10000)
+    {
+        QVariant result;
+        QEventLoop loop;
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        Page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &v) {
+            result = v;
+            loop.quit();
+        });
+        loop.exec();
+        return result;
+    }
+    // A script that returns JSON.stringify(...), parsed.
+    QVariantMap EvaluateJson(const QString &script)
+    {
+        return QJsonDocument::fromJson(Evaluate(script).toString().toUtf8()).toVariant().toMap();
+    }
+    QString BodyText() { return Evaluate(QStringLiteral("document.body ? document.body.innerText : ''")).toString(); }
+
+private:
+    QWidget window_;
+    browser::TWebBrowser *browser_ = nullptr;
+    RequestLog log_;
+    int renderEnds_ = 0;
+};
+
+// main() for a QtTest class that uses the engine: schemes before the
+// application, the engine released before it goes.
+#define BROWSER_TEST_MAIN(TestClass)                                                                   \
+    int main(int argc, char **argv)                                                                    \
+    {                                                                                                  \
+        browser::BrowserEngine::RegisterSchemes();                                                     \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                    \
+        QApplication app(argc, argv);                                                                  \
+        int rc;                                                                                        \
+        {                                                                                              \
+            TestClass test;                                                                            \
+            rc = QTest::qExec(&test, argc, argv);                                                      \
+        }                                                                                              \
+        browser::BrowserEngine::Release();                                                             \
+        return rc;                                                                                     \
+    }

@@ -1,0 +1,332 @@
+// How requests of a shown page are mapped onto the parts of its archive, and
+// which of them are refused; the cache that keeps parsed archives current.
+#include "browser/archivecache.h"
+#include "browser/archiveserver.h"
+#include "browser/mhtarchive.h"
+#include "browser/partindex.h"
+
+#include "mimebuilder.h"
+
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+#include <atomic>
+
+using namespace browser;
+
+namespace {
+
+// As office programs save: file:///C:/ locations, a resource folder, a
+// backslash, windows-1251 names written as 8-bit bytes.
+QByteArray OfficeArchive()
+{
+    return Mime(Related(), "b",
+                {{"Content-Location: file:///C:/8CB3C889/page.htm\nContent-Type: text/html; charset=\"windows-1251\"",
+                  "<img src=\"page.files/image001.png\">"},
+                 {"Content-Location: file:///C:/8CB3C889/page.files/image001.png\nContent-Type: image/png", "png"},
+                 {"Content-Location: file:///C:\\8CB3C889\\page.files\\my%20style.css\nContent-Type: text/css", "p{}"},
+                 {"Content-Location: file:///C:/8CB3C889/\xC2\xE2.files/image002.png\nContent-Type: image/png",
+                  "png2"}});
+}
+
+// As browsers save: root by type=, not first; cid: references; duplicates.
+QByteArray BrowserArchive()
+{
+    return Mime("Snapshot-Content-Location: https://example.org/a/page.html\n" + Related("; type=\"text/html\""), "b",
+                {{"Content-Type: image/gif\nContent-ID: <img-1@mhtml.saved>\nContent-Location: "
+                  "https://cdn.example.net/pic.gif",
+                  "gif"},
+                 {"Content-Type: text/html\nContent-ID: <frame-0@mhtml.saved>\nContent-Location: "
+                  "https://example.org/a/page.html",
+                  "<html></html>"},
+                 {"Content-Type: text/css\nContent-Location: cid:css-1@mhtml.saved", "p{}"},
+                 {"Content-Type: image/png\nContent-Location: https://example.org/img/logo.png", "png"},
+                 // An iframe saved under the page's own address.
+                 {"Content-Type: text/html\nContent-ID: <frame-1@mhtml.saved>\nContent-Location: "
+                  "https://example.org/a/page.html",
+                  "<p>frame</p>"}});
+}
+
+MhtArchive Parsed(const QByteArray &bytes)
+{
+    ParseResult result = ParseArchive(bytes);
+    if (auto *error = std::get_if<ArchiveError>(&result))
+        qFatal("archive did not parse: %d", int(error->kind));
+    return std::get<MhtArchive>(std::move(result));
+}
+
+bool Write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class ServingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void officePaths_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<int>("part");
+        QTest::newRow("root") << "/C:/8CB3C889/page.htm" << 0;
+        QTest::newRow("relative reference") << "/C:/8CB3C889/page.files/image001.png" << 1;
+        QTest::newRow("other case") << "/c:/8cb3c889/PAGE.files/image001.png" << 1;
+        QTest::newRow("location with backslashes") << "/C:/8CB3C889/page.files/my%20style.css" << 2;
+        QTest::newRow("backslash in the reference") << "/C:/8CB3C889/page.files%5Cimage001.png" << 1;
+        QTest::newRow("8-bit name, asked in UTF-8") << "/C:/8CB3C889/%D0%92%D0%B2.files/image002.png" << 3;
+        QTest::newRow("8-bit name, asked in the page's charset") << "/C:/8CB3C889/%C2%E2.files/image002.png" << 3;
+        QTest::newRow("renamed resource folder") << "/C:/8CB3C889/page_files/image001.png" << 1;
+        QTest::newRow("not held") << "/C:/8CB3C889/other.png" << -1;
+    }
+    void officePaths()
+    {
+        QFETCH(QString, request);
+        QFETCH(int, part);
+        const PartIndex index(Parsed(OfficeArchive()));
+        QCOMPARE(index.FindByServePath(request), part);
+    }
+
+    void officeReferences_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<int>("part");
+        QTest::newRow("as written") << "file:///C:/8CB3C889/page.files/image001.png" << 1;
+        QTest::newRow("other case, two slashes") << "file://c:/8CB3C889/page.files/IMAGE001.png" << 1;
+        QTest::newRow("blank spelled out") << "file:///C:/8CB3C889/page.files/my style.css" << 2;
+        QTest::newRow("other folder, one such file") << "file:///C:/Users/x/page_files/image001.png" << 1;
+        QTest::newRow("web address") << "http://example.com/image001.png" << -1;
+    }
+    void officeReferences()
+    {
+        QFETCH(QString, reference);
+        QFETCH(int, part);
+        const PartIndex index(Parsed(OfficeArchive()));
+        QCOMPARE(index.FindByReference(QUrl(reference)), part);
+    }
+
+    void browserArchive()
+    {
+        const MhtArchive archive = Parsed(BrowserArchive());
+        QCOMPARE(archive.root, 1);
+        const PartIndex index(archive);
+        QCOMPARE(index.RootServePath(), QString("/a/page.html"));
+        QCOMPARE(index.FindByReference(QUrl("cid:css-1@mhtml.saved")), 2);
+        QCOMPARE(index.FindByReference(QUrl("cid:IMG-1@mhtml.saved")), 0);
+        QCOMPARE(index.FindByReference(QUrl("https://cdn.example.net/pic.gif")), 0);
+        QCOMPARE(index.FindByServePath("/img/logo.png"), 3); // root-relative on the page's host
+        QCOMPARE(index.FindByServePath(index.ServePath(0)), 0); // another host keeps a path of its own
+        QCOMPARE(index.FindByReference(QUrl("https://example.org/elsewhere.png")), -1);
+        // The frame saved under the page's address is a part of its own.
+        QCOMPARE(index.FindByReference(QUrl("cid:frame-1@mhtml.saved")), 4);
+        QVERIFY(index.ServePath(4) != index.ServePath(1));
+        QCOMPARE(index.FindByServePath(index.ServePath(4)), 4);
+        QCOMPARE(index.FindByServePath("/a/page.html"), 1);
+        // Its relative references resolve as they would from the page.
+        QCOMPARE(index.FindByServePath(QUrl("mht://t" + index.ServePath(4)).resolved(QUrl("../img/logo.png")).path()), 3);
+    }
+
+    void serving()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.path() + "/Data";
+        QVERIFY(Write(data + "/Введение.mht", OfficeArchive()));
+        QVERIFY(Write(data + "/Пусто.mht", QByteArray()));
+        QVERIFY(Write(data + "/Работа.mht", OfficeArchive()));
+
+        ArchiveRegistry registry;
+        ArchiveCache cache;
+        ArchiveServer server(registry, cache);
+        const QUrl pageUrl = registry.PageUrl(data + "/Введение.mht");
+
+        // Not parsed yet: only Serve, which may take long, answers.
+        QCOMPARE(server.TryServe(pageUrl), std::nullopt);
+        // The page URL leads to the root part's own path, which serves it.
+        ServeDecision first = server.Serve(pageUrl);
+        QCOMPARE(first.kind, ServeDecision::Redirect);
+        QCOMPARE(first.target.path(), QString("/C:/8CB3C889/page.htm"));
+        const std::optional<ServeDecision> root = server.TryServe(first.target);
+        QVERIFY(root);
+        QCOMPARE(root->kind, ServeDecision::Content);
+        QCOMPARE(root->contentType, QByteArray("text/html; charset=windows-1251"));
+
+        const QUrl base = first.target;
+        QCOMPARE(server.Serve(base.resolved(QUrl("page.files/image001.png"))).kind, ServeDecision::Content);
+        QCOMPARE(server.Serve(base.resolved(QUrl("missing.png"))).kind, ServeDecision::NotFound);
+        // "../" cannot climb out: the URL stays inside the archive's own host.
+        QCOMPARE(server.Serve(base.resolved(QUrl("../../../etc/passwd"))).kind, ServeDecision::NotFound);
+
+        // A link to a sibling archive joins it; only the file name counts.
+        ServeDecision sibling = server.Serve(base.resolved(QUrl("../../Лабораторная работа2.mht")));
+        QCOMPARE(sibling.kind, ServeDecision::Redirect);
+        QCOMPARE(sibling.target, registry.PageUrl(data + "/Лабораторная работа2.mht"));
+        ServeDecision missing = server.Serve(sibling.target);
+        QCOMPARE(missing.kind, ServeDecision::ErrorPage);
+        QVERIFY(QString::fromUtf8(missing.data).contains("Лабораторная работа2.mht"));
+        ServeDecision empty = server.Serve(registry.PageUrl(data + "/Пусто.mht"));
+        QCOMPARE(empty.kind, ServeDecision::ErrorPage);
+        QVERIFY(QString::fromUtf8(empty.data).contains("Пусто.mht"));
+    }
+
+    void references_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("target"); // path under the page's host, or "page:" and a file of Data; empty: refused
+        QTest::newRow("held file: location") << "file:///C:/8CB3C889/page.files/image001.png"
+                                             << "/C:/8CB3C889/page.files/image001.png";
+        QTest::newRow("sibling archive by file: path") << "file:///C:/Users/x/Data/Работа.mht" << "page:Работа.mht";
+        QTest::newRow("sibling by drive path with backslashes") << "c:\\Users\\x\\Data\\Работа.mht" << "page:Работа.mht";
+        QTest::newRow("page saved as .htm, held as .mht") << "file:///C:/Users/x/Работа.htm" << "page:Работа.mht";
+        QTest::newRow(".htm with no such archive") << "file:///C:/Users/x/Нет.htm" << "";
+        QTest::newRow("web address") << "http://example.com/x.png" << "";
+        QTest::newRow("system file") << "file:///etc/passwd" << "";
+        QTest::newRow("unknown Content-ID") << "cid:nothing" << "";
+        QTest::newRow("control character in a name") << "file:///C:/x/a%01.mht" << "";
+        QTest::newRow("script") << "javascript:alert(1)" << "";
+    }
+    void references()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, target);
+        QTemporaryDir dir;
+        const QString data = dir.path() + "/Data";
+        QVERIFY(Write(data + "/Введение.mht", OfficeArchive()));
+        QVERIFY(Write(data + "/Работа.mht", OfficeArchive()));
+        ArchiveRegistry registry;
+        ArchiveCache cache;
+        ArchiveServer server(registry, cache);
+        const QUrl page = server.Serve(registry.PageUrl(data + "/Введение.mht")).target;
+
+        const QUrl url(reference);
+        std::optional<QUrl> expected;
+        if (target.startsWith("page:"))
+            expected = registry.PageUrl(data + "/" + target.mid(5));
+        else if (!target.isEmpty())
+            expected = page.resolved(QUrl(target));
+        QCOMPARE(server.MapReference(url, page), expected);
+        const ReferenceAnswer now = server.MapReferenceNow(url, page);
+        QCOMPARE(now.kind, expected ? ReferenceAnswer::Mapped : ReferenceAnswer::Blocked);
+        QCOMPARE(now.target, expected.value_or(QUrl()));
+        // Only pages of archives may refer at all.
+        QCOMPARE(server.MapReference(url, QUrl("https://example.com/")), std::nullopt);
+    }
+
+    void referenceBeforeParsingIsDeferred()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/Введение.mht";
+        QVERIFY(Write(path, OfficeArchive()));
+        ArchiveRegistry registry;
+        ArchiveCache cache;
+        ArchiveServer server(registry, cache);
+        const QUrl page = registry.PageUrl(path).resolved(QUrl("/C:/8CB3C889/page.htm"));
+        // Not parsed: the answers wait for a request that may parse.
+        const ReferenceAnswer held = server.MapReferenceNow(QUrl("file:///C:/8CB3C889/page.files/image001.png"), page);
+        const ReferenceAnswer remote = server.MapReferenceNow(QUrl("http://example.com/x.png"), page);
+        for (const ReferenceAnswer &answer : {held, remote}) {
+            QCOMPARE(answer.kind, ReferenceAnswer::Deferred);
+            QCOMPARE(answer.target.host(), page.host());
+        }
+        const ServeDecision resolved = server.Serve(held.target);
+        QCOMPARE(resolved.kind, ServeDecision::Redirect);
+        QCOMPARE(resolved.target, page.resolved(QUrl("page.files/image001.png")));
+        QCOMPARE(server.Serve(remote.target).kind, ServeDecision::NotFound);
+    }
+
+    void ourNotices()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/Введение.mht";
+        QVERIFY(Write(path, OfficeArchive()));
+        ArchiveRegistry registry;
+        ArchiveCache cache;
+        ArchiveServer server(registry, cache);
+        const QUrl page = registry.PageUrl(path).resolved(QUrl("/C:/8CB3C889/gone.htm"));
+        for (const QUrl &notice : {ArchiveServer::RenderEndedUrl(page, 2, 9), ArchiveServer::MissingPageUrl(page)}) {
+            const std::optional<ServeDecision> answer = server.TryServe(notice);
+            QVERIFY(answer);
+            QCOMPARE(answer->kind, ServeDecision::ErrorPage);
+            QVERIFY(QString::fromUtf8(answer->data).contains("Введение.mht"));
+        }
+        QVERIFY(QString::fromUtf8(server.Serve(ArchiveServer::MissingPageUrl(page)).data).contains("«gone.htm»"));
+    }
+
+    void replacedFileIsReread_data()
+    {
+        QTest::addColumn<bool>("rename");
+        QTest::newRow("written over, same size") << false;
+        QTest::newRow("renamed over, same size") << true;
+    }
+    void replacedFileIsReread()
+    {
+        QFETCH(bool, rename);
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/p.mht";
+        const QByteArray before = Mime(Related(), "b", {{"Content-Type: text/html", "<p>AAAA</p>"}});
+        const QByteArray after = Mime(Related(), "b", {{"Content-Type: text/html", "<p>BBBB</p>"}});
+        QVERIFY(Write(path, before));
+        ArchiveCache cache;
+        const auto first = std::get<std::shared_ptr<const ParsedArchive>>(cache.Load(path));
+        QCOMPARE(cache.Peek(path), first);
+        if (rename) {
+            QVERIFY(Write(path + ".new", after));
+            QVERIFY(QFile::remove(path) && QFile::rename(path + ".new", path));
+        } else {
+            QVERIFY(Write(path, after));
+        }
+        QCOMPARE(cache.Peek(path), nullptr);
+        const auto second = std::get<std::shared_ptr<const ParsedArchive>>(cache.Load(path));
+        QCOMPARE(second->archive.parts[0].data, QByteArray("<p>BBBB</p>"));
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(cache.Peek(path), nullptr);
+        QVERIFY(std::holds_alternative<ArchiveError>(cache.Load(path)));
+    }
+
+    void oneParsePerFileAtATime()
+    {
+        std::atomic<int> parses = 0, running = 0, overlapping = 0;
+        const QByteArray bytes = OfficeArchive();
+        ArchiveCache cache(4, qint64(256) << 20, [&](const QString &) {
+            ++parses;
+            if (++running > 1)
+                ++overlapping;
+            QThread::msleep(50); // a parse that takes a while
+            --running;
+            return ParseArchive(bytes);
+        });
+        QTemporaryDir dir;
+        QVERIFY(Write(dir.path() + "/p.mht", bytes));
+        QThreadPool pool;
+        pool.setMaxThreadCount(8);
+        std::atomic<int> loaded = 0;
+        for (int i = 0; i < 8; ++i)
+            pool.start([&] {
+                if (std::holds_alternative<std::shared_ptr<const ParsedArchive>>(cache.Load(dir.path() + "/p.mht")))
+                    ++loaded;
+            });
+        pool.waitForDone();
+        QCOMPARE(loaded.load(), 8);
+        QCOMPARE(parses.load(), 1);
+        QCOMPARE(overlapping.load(), 0);
+    }
+
+    void byteBudgetKeepsTheNewest()
+    {
+        QTemporaryDir dir;
+        const QByteArray big = Mime(Related(), "b", {{"Content-Type: text/html", QByteArray(4000, 'x')}});
+        for (const char *name : {"a", "b", "c"})
+            QVERIFY(Write(dir.path() + "/" + name + ".mht", big));
+        ArchiveCache cache(8, 6000);
+        for (const char *name : {"a", "b", "c"})
+            cache.Load(dir.path() + "/" + name + ".mht");
+        QCOMPARE(cache.Peek(dir.path() + "/a.mht"), nullptr);
+        QCOMPARE(cache.Peek(dir.path() + "/b.mht"), nullptr);
+        QVERIFY(cache.Peek(dir.path() + "/c.mht"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ServingTest)
+#include "test_serving.moc"

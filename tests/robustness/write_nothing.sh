@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# write_nothing.sh TEXTBOOK DATA_DIR: a whole run of the reader, under Xvfb,
+# with HOME, every XDG folder and TMPDIR pointed at empty folders: past the
+# title window, the introduction, Home, Back, Forward, Exit. Afterwards those
+# folders must still be empty and the course folder unchanged.
+set -euo pipefail
+exe=$(readlink -f "$1")
+data=$2
+
+if [ -z "${WRITE_NOTHING_INNER:-}" ]; then
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  mkdir -p "$work/course" "$work/home" "$work/config" "$work/cache" "$work/data" "$work/state" \
+           "$work/runtime" "$work/tmp"
+  chmod 700 "$work/runtime"
+  cp -r "$data" "$work/course/Data"
+  export WRITE_NOTHING_INNER=1 WRITE_NOTHING_WORK=$work
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  exit $?
+fi
+
+work=$WRITE_NOTHING_WORK
+fail() {
+  echo "write_nothing: FAIL: $*" >&2
+  [ -n "${WRITE_NOTHING_SHOTS:-}" ] && import -window root "$WRITE_NOTHING_SHOTS/fail.png" 2>/dev/null
+  exit 1
+}
+# Polls rather than --sync: a window that goes away during the search makes xdotool fail.
+find_window() {
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+listing() { (cd "$work/course" && find . -printf '%p %s %T@\n' | sort && find . -type f -exec md5sum {} + | sort); }
+before=$(listing)
+cd "$work/course"
+
+HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data \
+XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp \
+  "$exe" 2>"$work/stderr" &
+pid=$!
+main=$(find_window 'Электронный учебник') || fail "the main window did not appear"
+find_window '^Form2$' >/dev/null || fail "no title window"
+# The title window's button, until the window has gone.
+for _ in $(seq 100); do
+  visible '^Form2$' || break
+  xdotool mousemove 497 498 click 1
+  sleep 0.3
+done
+visible '^Form2$' && fail "the title window stayed"
+# The introduction, rendered into the page area.
+shown=0
+for _ in $(seq 150); do
+  v=$(import -window root -crop 600x250+250+330 +repage -colorspace gray -format '%[fx:standard_deviation]' info:)
+  if awk -v v="$v" 'BEGIN { exit !(v > 0.05) }'; then shown=1; break; fi
+  sleep 0.1
+done
+[ "$shown" = 1 ] || fail "the introduction did not appear"
+# Home, Back, Forward: the buttons of the panel, then Exit.
+for x in 176 72 280; do
+  xdotool mousemove --window "$main" "$x" 70 click 1
+  sleep 0.5
+done
+xdotool mousemove --window "$main" 644 70 click 1
+timeout 60 tail --pid="$pid" -f /dev/null || fail "the program did not end after Exit"
+wait "$pid" || fail "exit code $? after Exit"
+
+written=$(find "$work/home" "$work/config" "$work/cache" "$work/data" "$work/state" "$work/runtime" \
+               "$work/tmp" -mindepth 1 | head -20)
+[ -z "$written" ] || fail "files written: $written"
+[ "$(listing)" = "$before" ] || fail "the course folder changed"
+echo "write_nothing: a whole run wrote no file"
