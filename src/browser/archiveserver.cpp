@@ -32,10 +32,19 @@ QUrl WithPath(const QUrl &base, const QString &pathAndQuery)
     return url;
 }
 
+bool IsTokenText(const QByteArray &text)
+{
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               QByteArray("!#$&+-.^_`|~/:").contains(c);
+    });
+}
+
+// Whatever the archive wrote, the engine gets a well-formed type.
 QByteArray ContentTypeOf(const MhtPart &part)
 {
-    QByteArray type = part.mimeType.isEmpty() ? QByteArray("application/octet-stream") : part.mimeType;
-    if (!part.charset.isEmpty())
+    QByteArray type = IsTokenText(part.mimeType) ? part.mimeType : QByteArray("application/octet-stream");
+    if (IsTokenText(part.charset))
         type += "; charset=" + part.charset;
     return type;
 }

@@ -66,7 +66,7 @@ QByteArray MetaCharset(const QByteArray &html)
     if (body >= 0)
         head.truncate(body);
     static const QRegularExpression meta(
-        QStringLiteral("<meta\\b[^>]*?charset\\s*=\\s*[\"']?\\s*([A-Za-z0-9_.:+-]+)"),
+        QStringLiteral("<meta\\b[^>]{0,512}?charset\\s*=\\s*[\"']?\\s*([A-Za-z0-9_.:+-]+)"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = meta.match(QString::fromLatin1(head));
     return match.hasMatch() ? match.captured(1).toLatin1().toLower() : QByteArray();

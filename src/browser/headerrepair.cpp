@@ -116,6 +116,10 @@ std::optional<TopHeaderRepair> RepairTopHeader(const QByteArray &prefix)
     const QByteArray eol = prefix.mid(lines[blank].start, lines[blank].end - lines[blank].start);
 
     // Fields, each with its continuation lines joined.
+    size_t lastField = first;
+    for (size_t i = first; i < blank; ++i)
+        if (IsHeaderField(lines[i].text))
+            lastField = i;
     std::vector<QByteArray> fields;
     for (size_t i = first; i < blank; ++i) {
         const QByteArray &text = lines[i].text;
@@ -128,13 +132,11 @@ std::optional<TopHeaderRepair> RepairTopHeader(const QByteArray &prefix)
         if (!IsContinuation(text)) {
             // A fold that lost its indent: only when header fields follow,
             // else it is the body starting without a blank line.
-            bool fieldsFollow = false;
-            for (size_t j = i + 1; j < blank && !fieldsFollow; ++j)
-                fieldsFollow = IsHeaderField(lines[j].text);
-            if (!fieldsFollow)
+            if (lastField < i)
                 return std::nullopt;
-            repair.notes << QStringLiteral("строка заголовка «%1» перенесена без отступа")
-                                .arg(QString::fromLatin1(text.left(40)));
+            if (repair.notes.size() < 8)
+                repair.notes << QStringLiteral("строка заголовка «%1» перенесена без отступа")
+                                    .arg(QString::fromLatin1(text.left(40)));
         }
         fields.back() += eol + (IsContinuation(text) ? text : " " + text);
     }

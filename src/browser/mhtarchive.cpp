@@ -44,11 +44,19 @@ struct OptionsDeleter {
     void operator()(GMimeParserOptions *p) const { g_mime_parser_options_free(p); }
 };
 
-constexpr qsizetype kChunk = 256 * 1024;
+constexpr qsizetype kChunk = 64 * 1024;
 
-ArchiveError ReadError(const char *what)
+ArchiveError ReadError(int error)
 {
-    return ArchiveError{ArchiveError::Unreadable, QString::fromLocal8Bit(what)};
+    switch (error) {
+    case EIO:
+        return ArchiveError{ArchiveError::Unreadable, QStringLiteral("ошибка чтения с диска")};
+    case EACCES:
+    case EPERM:
+        return ArchiveError{ArchiveError::Unreadable, QStringLiteral("нет прав на чтение")};
+    default:
+        return ArchiveError{ArchiveError::Unreadable, QString::fromLocal8Bit(std::strerror(error))};
+    }
 }
 
 QString StripAngles(QString id)
@@ -87,15 +95,19 @@ QByteArray RawHeader(GMimeObject *object, const char *name)
     const char *raw = header ? g_mime_header_get_raw_value(header) : nullptr;
     if (!raw)
         return {};
-    QByteArray value(raw);
-    qsizetype at;
-    while ((at = value.indexOf('\n')) >= 0) {
-        qsizetype from = at, to = at + 1;
-        if (from > 0 && value[from - 1] == '\r')
-            --from;
-        while (to < value.size() && (value[to] == ' ' || value[to] == '\t'))
-            ++to;
-        value.replace(from, to - from, QByteArray());
+    // One pass: a header may be folded many times.
+    const qsizetype length = qsizetype(std::strlen(raw));
+    QByteArray value;
+    value.reserve(length);
+    for (qsizetype i = 0; i < length; ++i) {
+        if (raw[i] == '\r' && i + 1 < length && raw[i + 1] == '\n')
+            continue;
+        if (raw[i] == '\n') {
+            while (i + 1 < length && (raw[i + 1] == ' ' || raw[i + 1] == '\t'))
+                ++i;
+            continue;
+        }
+        value += raw[i];
     }
     return value.trimmed();
 }
@@ -265,19 +277,18 @@ public:
         const gint64 start = start_ = g_mime_stream_tell(source_);
         qint64 delimiters = 0;
         if (!CountDelimiterLines(source_, buffer_, delimiters, total_))
-            return ReadError(std::strerror(errno));
+            return ReadError(errno);
         if (delimiters > kMaxDelimiterLines)
             return ArchiveError{ArchiveError::TooManyParts, QString::number(delimiters)};
         if (g_mime_stream_seek(source_, start, GMIME_STREAM_SEEK_SET) < 0)
-            return ReadError(std::strerror(errno));
+            return ReadError(errno);
 
         QByteArray prefix;
-        prefix.reserve(kRepairPrefixBytes);
         while (prefix.size() < kRepairPrefixBytes) {
             const gssize n = g_mime_stream_read(source_, buffer_.data(),
                                                 size_t(std::min(buffer_.size(), kRepairPrefixBytes - prefix.size())));
             if (n < 0)
-                return ReadError(std::strerror(errno));
+                return ReadError(errno);
             if (n == 0)
                 break;
             prefix.append(buffer_.constData(), qsizetype(n));
@@ -285,7 +296,7 @@ public:
         if (prefix.trimmed().isEmpty())
             return ArchiveError{ArchiveError::Empty, QString()};
         if (g_mime_stream_seek(source_, start, GMIME_STREAM_SEEK_SET) < 0)
-            return ReadError(std::strerror(errno));
+            return ReadError(errno);
 
         if (auto repair = RepairTopHeader(prefix)) {
             repairs_ = repair->notes;
@@ -340,7 +351,7 @@ private:
         // A read error ends parsing as the end of the file would: the parser
         // reads to the end, so stopping short of it is the error.
         if (g_mime_stream_tell(last) < start_ + total_)
-            return ReadError(std::strerror(EIO));
+            return ReadError(EIO);
         if (!message)
             return ArchiveError{ArchiveError::NotAnArchive, QString()};
         GMimeObject *top = g_mime_message_get_mime_part(message.get());
@@ -362,7 +373,7 @@ private:
         for (const Leaf &leaf : leaves) {
             MhtPart part;
             if (!DecodeContent(GMIME_PART(leaf.object), buffer_, part.data))
-                return ReadError(std::strerror(errno ? errno : EIO));
+                return ReadError(errno ? errno : EIO);
             rawLocations.push_back(RawHeader(leaf.object, "Content-Location"));
             part.charset = ParameterOf(leaf.object, "charset");
             part.mimeType = ServedMimeType(MimeTypeOf(leaf.object), QString::fromLatin1(rawLocations.back()), part.data);
@@ -409,13 +420,10 @@ ArchiveError OpenError(int error)
     case ENOENT:
     case ENOTDIR:
         return ArchiveError{ArchiveError::Missing, QString()};
-    case EACCES:
-    case EPERM:
-        return ArchiveError{ArchiveError::Unreadable, QStringLiteral("нет прав на чтение")};
     case ELOOP:
         return ArchiveError{ArchiveError::Unreadable, QStringLiteral("символьная ссылка ведёт сама на себя")};
     default:
-        return ReadError(std::strerror(error));
+        return ReadError(error);
     }
 }
 

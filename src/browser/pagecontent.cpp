@@ -5,13 +5,19 @@ namespace browser {
 namespace {
 
 // Removes every `open`...`close` span; an unclosed one runs to the end.
+// One pass: a page may hold very many.
 void RemoveSpans(QByteArray &text, const QByteArray &open, const QByteArray &close)
 {
-    qsizetype at;
-    while ((at = text.indexOf(open)) >= 0) {
-        const qsizetype end = text.indexOf(close, at + open.size());
-        text.remove(at, end < 0 ? text.size() - at : end + close.size() - at);
+    QByteArray kept;
+    kept.reserve(text.size());
+    qsizetype at = 0;
+    for (qsizetype start; (start = text.indexOf(open, at)) >= 0;) {
+        kept.append(text.constData() + at, start - at);
+        const qsizetype end = text.indexOf(close, start + open.size());
+        at = end < 0 ? text.size() : end + close.size();
     }
+    kept.append(text.constData() + at, text.size() - at);
+    text = kept;
 }
 
 // Where the element `name` starts, not one whose name only begins alike.

@@ -1,7 +1,7 @@
 #include "browser/parttypes.h"
 
+#include <QHash>
 #include <QMimeDatabase>
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace browser {
@@ -19,10 +19,32 @@ QString FileNameOf(const QString &location)
 {
     QString path = location;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const qsizetype cut = path.indexOf(QRegularExpression(QStringLiteral("[?#]")));
-    if (cut >= 0)
-        path.truncate(cut);
+    for (qsizetype i = 0; i < path.size(); ++i)
+        if (path.at(i) == QLatin1Char('?') || path.at(i) == QLatin1Char('#')) {
+            path.truncate(i);
+            break;
+        }
     return QUrl::fromPercentEncoding(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toUtf8());
+}
+
+// The type a file name's extension stands for; empty when none. Looking
+// names up costs the database a pattern match each, and an archive may
+// hold many thousands of parts: each extension is looked up once.
+QByteArray TypeOfExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot + 1 == name.size())
+        return {};
+    const QString extension = name.mid(dot + 1).toLower();
+    thread_local QHash<QString, QByteArray> known;
+    if (auto it = known.constFind(extension); it != known.cend())
+        return *it;
+    static const QMimeDatabase database;
+    const QMimeType guessed = database.mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
+    const QByteArray type = guessed.isValid() && !guessed.isDefault() ? guessed.name().toLatin1() : QByteArray();
+    if (known.size() < 256)
+        known.insert(extension, type);
+    return type;
 }
 
 QByteArray SniffedType(const QByteArray &data)
@@ -50,12 +72,9 @@ QByteArray ServedMimeType(const QByteArray &declared, const QString &location, c
         return "text/css";
     if (!IsGeneric(declared))
         return declared;
-    if (!name.isEmpty()) {
-        static const QMimeDatabase database;
-        const QMimeType guessed = database.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-        if (guessed.isValid() && !guessed.isDefault())
-            return guessed.name().toLatin1();
-    }
+    const QByteArray byName = TypeOfExtension(name);
+    if (!byName.isEmpty())
+        return byName;
     const QByteArray sniffed = SniffedType(data);
     return sniffed.isEmpty() ? QByteArray("application/octet-stream") : sniffed;
 }

@@ -108,23 +108,6 @@ class OfflineTest : public QObject {
 
     QString Title() { return view_->View()->title(); }
 
-    // Clicks an element of the page as a user would and, when the page is
-    // to stay, waits until it has seen the click.
-    void Click(const QString &id, bool pageStays)
-    {
-        const QVariantList r = view_->Evaluate(
-            QStringLiteral("(function(){var e=document.getElementById('%1');"
-                           "e.addEventListener('click',function(){"
-                           "document.documentElement.setAttribute('data-clicked','%1');},{once:true});"
-                           "e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
-                           "return [r.left + r.width / 2, r.top + r.height / 2];})()").arg(id)).toList();
-        QVERIFY(r.size() == 2);
-        const QPoint at(r[0].toInt(), r[1].toInt());
-        QTest::mouseClick(view_->View()->focusProxy(), Qt::LeftButton, {}, at);
-        if (pageStays)
-            QTRY_COMPARE(view_->Evaluate("document.documentElement.getAttribute('data-clicked')").toString(), id);
-    }
-
     // Loading the safe page proves that the engine handled whatever came before.
     bool SafePageShownAfterwards()
     {
@@ -213,11 +196,11 @@ private slots:
         const int entries = view_->View()->history()->count();
         if (!landsOn.isEmpty()) {
             // Within the archive's own host or its folder: a page of ours at most.
-            QVERIFY(view_->LoadUntil([&] { Click(element, false); },
+            QVERIFY(view_->LoadUntil([&] { view_->Click(element, false); },
                                      [&] { return view_->View()->url().host() == landsOn; }));
             QCOMPARE(Title(), QString("Страница недоступна"));
         } else {
-            Click(element, true);
+            QVERIFY(view_->Click(element, true));
             if (!refused.isEmpty())
                 QTRY_VERIFY(std::any_of(view_->Log().blocked.cbegin(), view_->Log().blocked.cend(),
                                         [&](const QUrl &url) { return url.path() == refused; }));

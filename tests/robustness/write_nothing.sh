@@ -22,6 +22,7 @@ fi
 work=$WRITE_NOTHING_WORK
 fail() {
   echo "write_nothing: FAIL: $*" >&2
+  [ -f "$work/stderr" ] && grep -E "ERROR|SUMMARY|runtime error|leak" "$work/stderr" | head -20 >&2
   [ -n "${WRITE_NOTHING_SHOTS:-}" ] && import -window root "$WRITE_NOTHING_SHOTS/fail.png" 2>/dev/null
   exit 1
 }
@@ -42,7 +43,6 @@ HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA
 XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp \
   "$exe" 2>"$work/stderr" &
 pid=$!
-main=$(find_window 'Электронный учебник') || fail "the main window did not appear"
 find_window '^Form2$' >/dev/null || fail "no title window"
 # The title window's button, until the window has gone.
 for _ in $(seq 100); do
@@ -59,6 +59,7 @@ for _ in $(seq 150); do
   sleep 0.1
 done
 [ "$shown" = 1 ] || fail "the introduction did not appear"
+main=$(find_window 'Электронный учебник') || fail "no main window"
 # Home, Back, Forward: the buttons of the panel, then Exit.
 for x in 176 72 280; do
   xdotool mousemove --window "$main" "$x" 70 click 1

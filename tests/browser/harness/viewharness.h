@@ -111,6 +111,24 @@ public:
     {
         return QJsonDocument::fromJson(Evaluate(script).toString().toUtf8()).toVariant().toMap();
     }
+    // Clicks the element with the id as a user would and, when the page is
+    // to stay, waits until it has seen the click.
+    bool Click(const QString &id, bool pageStays)
+    {
+        const QVariantList r = Evaluate(
+            QStringLiteral("(function(){var e=document.getElementById('%1');"
+                           "e.addEventListener('click',function(){"
+                           "document.documentElement.setAttribute('data-clicked','%1');},{once:true});"
+                           "e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
+                           "return [r.left + r.width / 2, r.top + r.height / 2];})()").arg(id)).toList();
+        if (r.size() != 2)
+            return false;
+        QTest::mouseClick(View()->focusProxy(), Qt::LeftButton, {}, QPoint(r[0].toInt(), r[1].toInt()));
+        return !pageStays || QTest::qWaitFor([&] {
+            return Evaluate(QStringLiteral("document.documentElement.getAttribute('data-clicked')")).toString() == id;
+        });
+    }
+
     QString BodyText() { return Evaluate(QStringLiteral("document.body ? document.body.innerText : ''")).toString(); }
 
 private:
