@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QJsonDocument>
-#include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -55,13 +54,6 @@ public:
     RequestLog &Log() { return log_; }
     int RenderEnds() const { return renderEnds_; }
 
-    // Runs a command and waits until its page has loaded; false on a time-out.
-    bool LoadBy(const std::function<void()> &command, int timeoutMs = 20000)
-    {
-        QSignalSpy loaded(View(), &QWebEngineView::loadFinished);
-        command();
-        return loaded.wait(timeoutMs) || loaded.count() > 0;
-    }
     // Navigates and waits until that page (or our page about it) is shown.
     bool Navigate(const QString &path, int timeoutMs = 20000)
     {
@@ -75,10 +67,7 @@ public:
     {
         bool done = false;
         QEventLoop loop;
-        auto dbg1 = QObject::connect(View(), &QWebEngineView::loadStarted, [&]() { if (qEnvironmentVariableIsSet("HD")) qInfo() << "started" << View()->url(); });
-        auto dbg2 = QObject::connect(View(), &QWebEngineView::urlChanged, [&](const QUrl &u) { if (qEnvironmentVariableIsSet("HD")) qInfo() << "url" << u; });
-        auto connection = QObject::connect(View(), &QWebEngineView::loadFinished, [&](bool ok) {
-            if (qEnvironmentVariableIsSet("HD")) qInfo() << "finished" << ok << View()->url() << View()->title();
+        auto connection = QObject::connect(View(), &QWebEngineView::loadFinished, [&](bool) {
             if (shown()) {
                 done = true;
                 loop.quit();
@@ -88,7 +77,7 @@ public:
         command();
         if (!done)
             loop.exec();
-        QObject::disconnect(connection); QObject::disconnect(dbg1); QObject::disconnect(dbg2);
+        QObject::disconnect(connection);
         return done;
     }
 
