@@ -18,7 +18,16 @@ fi
 cd "$SMOKE_WORK"
 shots=${SMOKE_SHOTS:-$SMOKE_WORK}
 fail() { echo "smoke: FAIL: $*" >&2; import -window root "$shots/fail.png" 2>/dev/null || true; exit 1; }
-find_window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
+# Polls rather than --sync: a window that goes away during the search (the main
+# window gets a new native window when the page view is made) makes xdotool fail.
+find_window() {
+  local id
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
 wait_exit() { # pid what: sets rc to the exit code; fails after a minute
   rc=0
   timeout 60 tail --pid="$1" -f /dev/null || fail "program did not end $2"
@@ -39,10 +48,14 @@ case "$(geometry "$splash")" in
   *) fail "title window geometry: $(geometry "$splash")" ;;
 esac
 import -window root "$shots/splash.png"
-xdotool mousemove 497 498 click 1 # the button: 288..505 x 368..481 inside the window
-for _ in $(seq 100); do
-  xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 || break
-  sleep 0.1
+# The button: 288..505 x 368..481 inside the window. Clicked again, as a user
+# would, when a click came while the engine was still starting.
+for _ in $(seq 5); do
+  xdotool mousemove 497 498 click 1
+  for _ in $(seq 20); do
+    xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 || break 2
+    sleep 0.1
+  done
 done
 xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 && fail "the button did not close the title window"
 # The introduction, rendered into the page area of the main window.
@@ -54,6 +67,7 @@ for _ in $(seq 100); do
 done
 import -window root "$shots/introduction.png"
 [ "$shown" = 1 ] || fail "the introduction did not appear"
+main=$(find_window 'Электронный учебник') || fail "main window gone"
 xdotool mousemove --window "$main" 644 70 click 1 # Exit: left 608, width 73, top 16 below the menu
 wait_exit $pid "after Exit"
 [ "$rc" -eq 0 ] || fail "exit code $rc after Exit"
