@@ -49,16 +49,6 @@ QByteArray ContentTypeOf(const MhtPart &part)
     return type;
 }
 
-QString RequestPath(const QUrl &url)
-{
-    QString path = url.path(QUrl::FullyEncoded);
-    if (path.isEmpty())
-        path = QStringLiteral("/");
-    if (url.hasQuery())
-        path += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
-    return path;
-}
-
 ServeDecision OwnPage(const QByteArray &html)
 {
     return {ServeDecision::ErrorPage, "text/html; charset=utf-8", html, {}};
@@ -159,7 +149,7 @@ ServeDecision ArchiveServer::Decide(const QUrl &url, const QString &archivePath,
         return OwnPage(ErrorPageHtml(archivePath, *error));
     const ParsedArchive &parsed = *std::get<std::shared_ptr<const ParsedArchive>>(loaded);
     const PartIndex &index = parsed.index;
-    const QString path = RequestPath(url);
+    const QString path = PartIndex::PathAndQuery(url);
 
     if (path.startsWith(kDeferredPrefix)) {
         const QUrl reference(QUrl::fromPercentEncoding(path.mid(kDeferredPrefix.size()).toUtf8()));

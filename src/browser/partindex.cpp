@@ -8,16 +8,6 @@ namespace {
 
 constexpr QLatin1String kDuplicatePrefix("/_part/");
 
-QString PathAndQuery(const QUrl &url)
-{
-    QString path = url.path(QUrl::FullyEncoded);
-    if (path.isEmpty())
-        path = QStringLiteral("/");
-    if (url.hasQuery())
-        path += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
-    return path;
-}
-
 QUrl UrlOfLocation(const QString &location)
 {
     QString text = location.trimmed();
@@ -39,6 +29,16 @@ QString FileNameOfKey(const QString &key)
 }
 
 } // namespace
+
+QString PartIndex::PathAndQuery(const QUrl &url)
+{
+    QString path = url.path(QUrl::FullyEncoded);
+    if (path.isEmpty())
+        path = QStringLiteral("/");
+    if (url.hasQuery())
+        path += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
+    return path;
+}
 
 QString PartIndex::LocationKey(const QString &location, const QByteArray &charset)
 {
