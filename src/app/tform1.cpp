@@ -22,6 +22,7 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
     setObjectName(QStringLiteral("Form1"));
+    browser::TWebBrowser::PrepareWindowSurface(this);
     // The look: the manager's settings are data beside the window definition.
     sSkinManager1 = new TsSkinManager(this);
     skin::SkinEngine::attach(sSkinManager1);

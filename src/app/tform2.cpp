@@ -1,6 +1,7 @@
 #include "app/tform2.h"
 
 #include "app/tform1.h"
+#include "windowing/nativewindow.h"
 
 TForm2 *Form2 = nullptr;
 std::int32_t OpenPressed = 0;
@@ -11,6 +12,8 @@ TForm2::TForm2(QWidget *parent) : TForm(parent)
     setObjectName(QStringLiteral("Form2"));
     // No border or title bar, and no task-bar entry of its own.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    winId();
+    windowing::native::SkipTaskbar(windowHandle());
     clientArea->setBackgroundRole(QPalette::Button);
     move(114, 39);
     resize(814, 575);

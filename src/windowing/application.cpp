@@ -95,6 +95,7 @@ void TApplication::FormDestroyed(TForm *form)
 
 void TApplication::Terminate()
 {
+    stopRequested_ = true;
     postEvent(this, new QEvent(kStopRequest));
 }
 
@@ -189,6 +190,10 @@ void TApplication::HandleException(const std::exception &e)
     if (QWidget *grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     if (dynamic_cast<const EAbort *>(&e))
+        return;
+    // The program is ending: the box would only wait for an OK that ends
+    // nothing (as a message box takes the quit request and closes).
+    if (stopRequested_)
         return;
     const QString text = ErrorBoxText(MessageOf(e));
     emit ExceptionShown(text);
