@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -44,8 +45,11 @@ void TWebBrowser::PrepareWindowSurface(QWidget *window)
     // A top level takes the surface kind its children ask for when its native
     // window is made; the view asks for a GL surface, and adding it later
     // re-creates the native window (a new window id, over the title window).
-    // A GL child present at creation settles the kind once.
+    // A GL child present at creation settles the kind once. Where no GL
+    // context can be made the view draws in software and needs nothing.
     if (!window || window->testAttribute(Qt::WA_WState_Created))
+        return;
+    if (QOpenGLContext probe; !probe.create())
         return;
     QOpenGLWidget settles(window);
     settles.hide();

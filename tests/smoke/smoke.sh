@@ -18,8 +18,7 @@ fi
 cd "$SMOKE_WORK"
 shots=${SMOKE_SHOTS:-$SMOKE_WORK}
 fail() { echo "smoke: FAIL: $*" >&2; import -window root "$shots/fail.png" 2>/dev/null || true; exit 1; }
-# Polls rather than --sync: a window that goes away during the search (the main
-# window gets a new native window when the page view is made) makes xdotool fail.
+# Polls rather than --sync: a window that goes away during the search makes xdotool fail.
 find_window() {
   local id
   for _ in $(seq 300); do
@@ -48,14 +47,11 @@ case "$(geometry "$splash")" in
   *) fail "title window geometry: $(geometry "$splash")" ;;
 esac
 import -window root "$shots/splash.png"
-# The button: 288..505 x 368..481 inside the window. Clicked again, as a user
-# would, when a click came while the engine was still starting.
-for _ in $(seq 5); do
-  xdotool mousemove 497 498 click 1
-  for _ in $(seq 20); do
-    xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 || break 2
-    sleep 0.1
-  done
+# The button: 288..505 x 368..481 inside the window. One click, as a user gives it.
+xdotool mousemove 497 498 click 1
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 || break
+  sleep 0.1
 done
 xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 && fail "the button did not close the title window"
 # The introduction, rendered into the page area of the main window.
