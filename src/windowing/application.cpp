@@ -2,6 +2,7 @@
 
 #include "windowing/applicationtitle.h"
 #include "windowing/errorbox.h"
+#include "windowing/formfont.h"
 #include "windowing/exceptions.h"
 
 #include <QEventLoop>
@@ -35,6 +36,7 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     if (icon_.isNull() || icon_.availableSizes().isEmpty())
         icon_ = style()->standardIcon(QStyle::SP_DesktopIcon);
     setWindowIcon(icon_);
+    UseFormFont();
     setQuitOnLastWindowClosed(false);
     installEventFilter(this);
     connect(this, &QGuiApplication::commitDataRequest, this, [this] { terminated_ = true; });
