@@ -40,7 +40,7 @@ wait_exit() { # what seconds: sets rc; fails when the program does not end in ti
 }
 # Waits for a condition (a command) for up to a few seconds.
 until_true() { for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done; return 1; }
-gone() { [ -z "$(search --onlyvisible --name "$1")" ]; }
+gone() { ! "$wait_mapped" "$1" 0 >/dev/null; }
 geom() { xdotool getwindowgeometry --shell "$main" | awk -F= '/^(X|Y|WIDTH|HEIGHT)=/ { v[n++] = $2 } END { print v[0], v[1], v[2], v[3] }'; }
 popups() { search --onlyvisible --classname textbook | wc -l; }
 maximized() { xprop -id "$main" _NET_WM_STATE | grep -q MAXIMIZED_HORZ || [ "$(geom)" = "0 0 1280 1024" ]; }
@@ -53,9 +53,8 @@ open_reader() {
   "$wait_mapped" Form2 20000 >/dev/null || fail "the title window did not appear"
   [ "$1" -gt 0 ] && sleep "0.$(printf %03d "$1")"
   xdotool mousemove 497 498 click 1
-  until_true gone '^Form2$' || fail "the first click at $1 ms after the title window mapped was lost"
-  main=$(search --onlyvisible --name 'Электронный учебник' | head -n 1)
-  [ -n "$main" ] || fail "no main window"
+  until_true gone Form2 || fail "the first click at $1 ms after the title window mapped was lost"
+  main=$("$wait_mapped" 'Электронный учебник' 5000) || fail "no main window"
 }
 close_reader() {
   "$send_close" "$main"
@@ -76,12 +75,14 @@ done
 "$exe" 2>>"$MANNERS_WORK/stderr" &
 pid=$!
 first_id=$("$wait_mapped" 'Электронный учебник' 20000) || fail "no main window"
-"$wait_mapped" Form2 20000 >/dev/null || fail "the title window did not appear"
-xprop -id "$("$wait_mapped" Form2 100)" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
-  fail "the title window has a task-bar entry"
+splash=$("$wait_mapped" Form2 20000) || fail "the title window did not appear"
+case "$(xprop -id "$splash" _NET_WM_STATE)" in
+  *_NET_WM_STATE_SKIP_TASKBAR*) ;;
+  *) fail "the title window has a task-bar entry: $(xprop -id "$splash" _NET_WM_STATE)" ;;
+esac
 xdotool mousemove 497 498 click 1
-until_true gone '^Form2$' || fail "the title window stayed"
-main=$(search --onlyvisible --name 'Электронный учебник' | head -n 1)
+until_true gone Form2 || fail "the title window stayed"
+main=$first_id
 for w in $(search --classname textbook); do
   class=$(xprop -id "$w" WM_CLASS 2>/dev/null) || continue
   case "$class" in *'"textbook", "Textbook"') ;; *) fail "window $w: $class" ;; esac
