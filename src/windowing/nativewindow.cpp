@@ -1,6 +1,7 @@
 #include "windowing/nativewindow.h"
 
 #include <QGuiApplication>
+#include <QRect>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -132,6 +133,20 @@ bool LeftButtonHeld()
         return false;
     const auto pointer = Pointer(c);
     return pointer && (pointer->mask & XCB_BUTTON_MASK_1);
+}
+
+bool SetScreenGeometry(QWindow *window, const QRect &pixels)
+{
+    xcb_connection_t *c = Connection();
+    if (!c || !window)
+        return false;
+    const uint32_t values[] = {uint32_t(pixels.x()), uint32_t(pixels.y()), uint32_t(pixels.width()),
+                               uint32_t(pixels.height())};
+    xcb_configure_window(c, xcb_window_t(window->winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(c);
+    return true;
 }
 
 void SkipTaskbar(QWindow *window)

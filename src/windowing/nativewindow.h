@@ -1,5 +1,6 @@
 #pragma once
 
+class QRect;
 class QWindow;
 
 // What the window layer asks of the X window system itself, where Qt has no
@@ -20,6 +21,10 @@ void CancelMoveResize(QWindow *window);
 // The left button as the display sees it now, also while another client
 // holds the pointer.
 bool LeftButtonHeld();
+
+// Places the window at screen pixels, which the window's own (scaled)
+// coordinates cannot always name; false where there is no such call.
+bool SetScreenGeometry(QWindow *window, const QRect &pixels);
 
 // No task-bar entry for the window; call before it is first shown.
 void SkipTaskbar(QWindow *window);
