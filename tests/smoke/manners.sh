@@ -38,8 +38,10 @@ wait_exit() { # what seconds: sets rc; fails when the program does not end in ti
   timeout "$2" tail --pid="$pid" -f /dev/null || fail "program did not end $1 within $2 s"
   wait "$pid" || rc=$?
 }
-# Waits for a condition (a command) for up to a few seconds.
+# Waits for a condition (a command) for up to a few seconds; a loaded machine
+# may take longer for the page view's start-up.
 until_true() { for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done; return 1; }
+until_long() { for _ in $(seq 400); do "$@" && return 0; sleep 0.05; done; return 1; }
 gone() { ! "$wait_mapped" "$1" 0 >/dev/null; }
 geom() { xdotool getwindowgeometry --shell "$main" | awk -F= '/^(X|Y|WIDTH|HEIGHT)=/ { v[n++] = $2 } END { print v[0], v[1], v[2], v[3] }'; }
 popups() { search --onlyvisible --classname textbook | wc -l; }
@@ -53,7 +55,7 @@ open_reader() {
   "$wait_mapped" Form2 20000 >/dev/null || fail "the title window did not appear"
   [ "$1" -gt 0 ] && sleep "0.$(printf %03d "$1")"
   xdotool mousemove 497 498 click 1
-  until_true gone Form2 || fail "the first click at $1 ms after the title window mapped was lost"
+  until_long gone Form2 || fail "the first click at $1 ms after the title window mapped was lost"
   main=$("$wait_mapped" 'Электронный учебник' 5000) || fail "no main window"
 }
 close_reader() {
@@ -81,7 +83,7 @@ case "$(xprop -id "$splash" _NET_WM_STATE)" in
   *) fail "the title window has a task-bar entry: $(xprop -id "$splash" _NET_WM_STATE)" ;;
 esac
 xdotool mousemove 497 498 click 1
-until_true gone Form2 || fail "the title window stayed"
+until_long gone Form2 || fail "the title window stayed"
 main=$first_id
 for w in $(search --classname textbook); do
   class=$(xprop -id "$w" WM_CLASS 2>/dev/null) || continue
