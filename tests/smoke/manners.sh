@@ -182,6 +182,23 @@ wait_exit "after ending B with a failing navigate" 15
 say "ending B with a failing navigate ends by itself: code 0"
 
 if [ "$mode" = bare ]; then
+  # At other densities the title window keeps its screen bounds and its
+  # button stays where the pixels say.
+  for factor in 1.5 2; do
+    QT_SCALE_FACTOR=$factor "$exe" 2>>"$MANNERS_WORK/stderr" &
+    pid=$!
+    splash=$("$wait_mapped" Form2 20000) || fail "no title window at scale $factor"
+    until_true test "$(xdotool getwindowgeometry --shell "$splash" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' ')" = \
+      "X=101 Y=74 WIDTH=835 HEIGHT=610 " ||
+      fail "title window at scale $factor: $(xdotool getwindowgeometry --shell "$splash" | tr '\n' ' ')"
+    import -window root "$shots/splash-scale-$factor.png"
+    xdotool mousemove 497 498 click 1
+    until_long gone Form2 || fail "the click on the button at scale $factor was lost"
+    main=$("$wait_mapped" 'Электронный учебник' 5000) || fail "no main window at scale $factor"
+    close_reader
+  done
+  say "at scale 1.5 and 2 the title window is 835x610 at 101,74 and its button works"
+
   # A display that names no server.
   n=4242; while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
   out=$(DISPLAY=:$n "$exe" 2>&1) && rc=0 || rc=$?
