@@ -277,8 +277,10 @@ bool TApplication::eventFilter(QObject *watched, QEvent *event)
     }
     switch (event->type()) {
     case QEvent::WindowActivate:
-        // A window blocked by a modal display cannot take the focus.
-        if (!form->isMinimized() && (modalForms_.empty() || modalForms_.back() == form))
+        // A window blocked by a modal display cannot take the focus, nor can
+        // one hidden again before the window manager's word of its activation
+        // came (a title window left at once).
+        if (form->isVisible() && !form->isMinimized() && (modalForms_.empty() || modalForms_.back() == form))
             FocusEntered(form);
         break;
     case QEvent::WindowStateChange:

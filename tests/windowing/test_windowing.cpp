@@ -241,6 +241,15 @@ private slots:
         QApplication::sendEvent(a, &activate);
         QCOMPARE(log.size(), 3);
 
+        // A window manager's late word that a window already hidden again
+        // (a title window left at once) was activated changes nothing, so
+        // the window shown now raises no second event when it is activated.
+        a->show();
+        QApplication::sendEvent(b, &activate);
+        QApplication::sendEvent(a, &activate);
+        QCOMPARE(log.size(), 3);
+        a->hide();
+
         a->log = b->log = nullptr;
         delete a; // destroying takes it out of the record
         QCOMPARE(app->FocusedForm(), nullptr);
