@@ -13,16 +13,8 @@ wait_mapped=$(readlink -f "$4")
 mode=$5
 repeats=${6:-2}
 
-if [ -z "${MANNERS_INNER:-}" ]; then
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  cp -r "$data" "$work/Data"
-  export MANNERS_INNER=1 MANNERS_WORK=$work
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
-cd "$MANNERS_WORK"
-shots=${SMOKE_SHOTS:-$MANNERS_WORK}
+. "$(dirname "$0")/in_fresh_folder.sh"
+shots=${SMOKE_SHOTS:-$SMOKE_WORK}
 fail() { echo "manners[$mode]: FAIL: $*" >&2; import -window root "$shots/fail-$mode.png" 2>/dev/null || true; exit 1; }
 say() { echo "manners[$mode]: $*"; }
 if [ "$mode" = wm ]; then
@@ -50,7 +42,7 @@ maximized() { xprop -id "$main" _NET_WM_STATE | grep -q MAXIMIZED_HORZ || [ "$(g
 # Starts the program, clicks "Открыть!" DELAY ms after the title window maps
 # and waits for the main window; sets pid, main and first_id.
 open_reader() {
-  "$exe" 2>>"$MANNERS_WORK/stderr" &
+  "$exe" 2>>"$SMOKE_WORK/stderr" &
   pid=$!
   "$wait_mapped" Form2 20000 >/dev/null || fail "the title window did not appear"
   [ "$1" -gt 0 ] && sleep "0.$(printf %03d "$1")"
@@ -74,7 +66,7 @@ for delay in 0 50 200; do
 done
 
 # One run for the pointer table; its window id is the one first mapped.
-"$exe" 2>>"$MANNERS_WORK/stderr" &
+"$exe" 2>>"$SMOKE_WORK/stderr" &
 pid=$!
 first_id=$("$wait_mapped" 'Электронный учебник' 20000) || fail "no main window"
 splash=$("$wait_mapped" Form2 20000) || fail "the title window did not appear"
@@ -171,9 +163,9 @@ say "Alt+F4 closes the main window: code 0"
 
 # Ending B with a navigate that fails (a control character in the folder
 # name makes the page's path unusable): the program ends on its own.
-odd=$MANNERS_WORK/$'odd\001folder'
-mkdir -p "$odd" && cp -r "$MANNERS_WORK/Data" "$odd/Data"
-(cd "$odd" && exec "$exe" 2>>"$MANNERS_WORK/stderr") &
+odd=$SMOKE_WORK/$'odd\001folder'
+mkdir -p "$odd" && cp -r "$SMOKE_WORK/Data" "$odd/Data"
+(cd "$odd" && exec "$exe" 2>>"$SMOKE_WORK/stderr") &
 pid=$!
 splash=$("$wait_mapped" Form2 20000) || fail "the title window did not appear (ending B)"
 "$send_close" "$splash"
@@ -185,7 +177,7 @@ if [ "$mode" = bare ]; then
   # At other densities the title window keeps its screen bounds and its
   # button stays where the pixels say.
   for factor in 1.5 2; do
-    QT_SCALE_FACTOR=$factor "$exe" 2>>"$MANNERS_WORK/stderr" &
+    QT_SCALE_FACTOR=$factor "$exe" 2>>"$SMOKE_WORK/stderr" &
     pid=$!
     splash=$("$wait_mapped" Form2 20000) || fail "no title window at scale $factor"
     until_true test "$(xdotool getwindowgeometry --shell "$splash" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' ')" = \

@@ -7,15 +7,7 @@ exe=$(readlink -f "$1")
 data=$2
 send_close=$(readlink -f "$3")
 
-if [ -z "${SMOKE_INNER:-}" ]; then
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  cp -r "$data" "$work/Data"
-  export SMOKE_INNER=1 SMOKE_WORK=$work
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
-cd "$SMOKE_WORK"
+. "$(dirname "$0")/in_fresh_folder.sh"
 shots=${SMOKE_SHOTS:-$SMOKE_WORK}
 fail() { echo "smoke: FAIL: $*" >&2; import -window root "$shots/fail.png" 2>/dev/null || true; exit 1; }
 # Polls rather than --sync: a window that goes away during the search makes xdotool fail.
