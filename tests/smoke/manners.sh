@@ -143,6 +143,21 @@ if [ "$mode" = bare ]; then
   say "Alt+Space opens the system menu"
 fi
 
+# Переместить, moved with the arrow keys and ended with Enter; then nothing follows.
+read -r x y w h < <(geom); title_x=$((x + 300)); title_y=$((y + 16))
+xdotool mousemove "$title_x" "$title_y" click 3
+until_true test "$(popups)" -gt "$menus" || fail "no system menu for Переместить"
+xdotool key Down Return
+until_true test "$(popups)" -eq "$menus" || fail "the system menu stayed after Переместить"
+sleep 0.3 # the move is the window manager's, or ours, once the menu has let go
+xdotool key Right Right Right Down Return
+until_true test "$(geom)" != "$x $y $w $h" || fail "Переместить with the arrow keys did not move the window"
+read -r nx ny _ < <(geom)
+[ "$nx" -gt "$x" ] && [ "$ny" -gt "$y" ] || fail "Переместить moved the window by $((nx - x)),$((ny - y))"
+stays "Переместить"
+say "Переместить with the arrow keys moves the window by $((nx - x)),$((ny - y)); Enter ends it"
+read -r x y w h < <(geom); title_x=$((x + 300)); title_y=$((y + 16))
+
 # Закрыть, the last item, ends the program with code 0.
 xdotool mousemove "$title_x" "$title_y" click 3
 until_true test "$(popups)" -gt "$menus" || fail "no system menu for Закрыть"
