@@ -43,7 +43,7 @@ soak: build
 package: build
 	@scripts/install-deps package
 	cd $(BUILD) && cpack -G DEB
-	lintian --info --pedantic --fail-on error $(BUILD)/package/textbook_*.deb
+	lintian --display-info --pedantic --fail-on error $(BUILD)/package/textbook_*.deb
 
 # The package installed into a fresh Debian 12 root, run there as a user would, removed.
 package-check: package
