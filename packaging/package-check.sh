@@ -51,6 +51,7 @@ cleanup() {
   return 0
 }
 trap cleanup EXIT
+trap "exit 1" INT TERM HUP
 cleanup
 
 # The Debian mirror the machine's apt sources use for bookworm, read at run time.
@@ -125,10 +126,10 @@ echo "  Exec=$(sed -n 's/^Exec=//p' "$entry")  ->  $exec_line (started from the 
 echo "  Path=$path_line"
 as_student=(chroot --userspec=student:student "$root" env -i HOME=/home/student USER=student LOGNAME=student
   SHELL=/bin/sh PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$display" XDG_RUNTIME_DIR=/run/user-student)
-# The engine's own sandbox needs user namespaces; where the machine forbids them
-# it is turned off, as the engine's documentation says.
+# The engine's own sandbox needs user namespaces, which the kernel refuses to a
+# process in a chroot; there it has to be turned off.
 if ! "${as_student[@]}" unshare --user true 2>/dev/null; then
-  echo "  user namespaces are not allowed here: QTWEBENGINE_DISABLE_SANDBOX=1"
+  echo "  no user namespaces in the room (chroot): QTWEBENGINE_DISABLE_SANDBOX=1"
   as_student+=(QTWEBENGINE_DISABLE_SANDBOX=1)
 fi
 "${as_student[@]}" sh -c 'cd "$1" && exec $2' sh "$path_line" "$exec_line" >"$work/reader.log" 2>&1 &
