@@ -178,7 +178,9 @@ window=${WIDTH}x${HEIGHT}+${X}+${Y}
 text_page=$(share_of "$shots/introduction.png" "$window" '#fffdf8')
 heading=$(share_of "$shots/introduction.png" "$window" '#234a6b')
 echo "  main window $window; page colours in it: page #fffdf8 $text_page, heading band #234a6b $heading"
-above "$text_page" 0.05 && above "$heading" 0.005 || { on_failure; fail "the introduction's colours are not on screen"; }
+if ! above "$text_page" 0.05 || ! above "$heading" 0.005; then
+  on_failure; fail "the introduction's colours are not on screen"
+fi
 wm_class=$(xprop -id "$main" WM_CLASS | sed 's/.*= //')
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 case "$wm_class" in
