@@ -32,6 +32,9 @@ public slots:
 
 public:
     TsSkinManager *sSkinManager1 = nullptr;
+
+private:
+    void OpenPage(int number);
 };
 
 extern TForm1 *Form1;

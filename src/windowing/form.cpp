@@ -113,26 +113,25 @@ TModalResult TForm::ShowModal()
 
 void TForm::ModalCloseStep()
 {
-    try {
-        bool canClose = true;
-        emit OnCloseQuery(canClose);
-        if (!canClose) {
-            ModalResult = mrNone;
-            return;
+    RunHandler([this] {
+        try {
+            bool canClose = true;
+            emit OnCloseQuery(canClose);
+            if (!canClose) {
+                ModalResult = mrNone;
+                return;
+            }
+            TCloseAction action = caHide;
+            emit OnClose(action);
+            if (action == caNone)
+                ModalResult = mrNone;
+            else if (action == caFree)
+                deleteLater();
+        } catch (...) {
+            ModalResult = mrNone; // a failing step leaves the window up
+            throw;
         }
-        TCloseAction action = caHide;
-        emit OnClose(action);
-        if (action == caNone)
-            ModalResult = mrNone;
-        else if (action == caFree)
-            deleteLater();
-    } catch (const std::exception &e) {
-        ModalResult = mrNone;
-        TApplication::Instance()->HandleException(e);
-    } catch (...) {
-        ModalResult = mrNone;
-        TApplication::Instance()->HandleUnknownException();
-    }
+    });
 }
 
 void TForm::closeEvent(QCloseEvent *event)

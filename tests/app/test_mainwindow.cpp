@@ -296,20 +296,27 @@ private slots:
     void refusedNavigateShowsOneBox()
     {
         BoxCloser boxes;
+        QSignalSpy shown(windowing::TApplication::Instance(), &windowing::TApplication::ExceptionShown);
         QTemporaryDir parent;
         const QString odd = parent.path() + "/bad\x01name";
         QVERIFY(QDir().mkpath(odd));
         QVERIFY(QDir::setCurrent(odd));
-        // Through the event loop, as a click would run it.
-        QMetaObject::invokeMethod(Form1, "N3Click", Qt::QueuedConnection);
-        QTRY_COMPARE(boxes.texts.size(), 1);
-        QVERIFY2(boxes.texts[0].startsWith(windowing::TApplication::Instance()->Title() + "|"), qPrintable(boxes.texts[0]));
-        QVERIFY(boxes.texts[0].endsWith("."));
+        // The real menu item, triggered outside any event: only the handler's own
+        // edge may catch, and the action's signal goes on to its other receivers.
+        bool laterReceiverRan = false;
+        auto later = connect(Form1->N3, &QAction::triggered, this, [&] { laterReceiverRan = true; });
+        Form1->N3->trigger();
+        disconnect(later);
+        QVERIFY(laterReceiverRan);
+        QCOMPARE(boxes.texts.size(), 1);
+        const QString expected = windowing::TApplication::Instance()->Title() +
+                                 "|Путь к странице содержит недопустимые символы: «" + app::PagePath(1).simplified() + "».";
+        QCOMPARE(boxes.texts[0], expected);
         QVERIFY(QDir::setCurrent(course_.path()));
         QVERIFY(LoadBy([] { Form1->N21Click(); }));
         QCOMPARE(View()->title(), QString("Лабораторная работа№2"));
-        QTest::qWait(100);
-        QCOMPARE(boxes.texts.size(), 1);
+        // The page load spun the loop well past any report the command had queued.
+        QCOMPARE(shown.count(), 1);
     }
 
     void exitEndsTheProgram()
