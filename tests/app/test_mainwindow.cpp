@@ -186,10 +186,12 @@ private slots:
         const QString dir = QDir::currentPath();
         QVERIFY(LoadBy([] { Form1->N3Click(); }));
         QCOMPARE(ShownToken(), TokenOfPage(dir, 1));
-        // Back with nothing before: no box, nothing changes.
+        // Back with nothing before: no box, nothing changes (no load starts
+        // within the bound; one that does ends the wait at once).
+        QSignalSpy started(View(), &QWebEngineView::loadStarted);
         Form1->sSpeedButton1Click();
         Form1->sSpeedButton3Click();
-        QTest::qWait(200);
+        QVERIFY(!started.wait(500));
         QCOMPARE(ShownToken(), TokenOfPage(dir, 1));
 
         QVERIFY(LoadBy([] { Form1->N11Click(); }));
