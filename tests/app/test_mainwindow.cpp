@@ -208,17 +208,19 @@ private slots:
 
     void everyCommandOpensItsPage()
     {
+        // Through the window definition's bindings: every item of the real
+        // menu, in menu order, opens the next page.
         const QString dir = QDir::currentPath();
-        const char *handlers[] = {"N3Click", "N11Click", "N21Click", "N31Click", "N41Click", "N51Click", "N61Click",
-                                  "N71Click", "N12Click", "N22Click", "N32Click", "N5Click"};
+        QList<QAction *> items;
+        for (QAction *a : Form1->MainMenu1->actions())
+            items << (a->menu() ? a->menu()->actions() : QList<QAction *>{a});
+        QCOMPARE(items.size(), 12);
         for (int page = 1; page <= 12; ++page) {
-            QVERIFY(LoadBy([&] { QMetaObject::invokeMethod(Form1, handlers[page - 1]); }));
-            QCOMPARE(ShownToken(), TokenOfPage(dir, page));
+            QVERIFY(LoadBy([&] { items[page - 1]->trigger(); }));
+            QVERIFY2(ShownToken() == TokenOfPage(dir, page), qPrintable(items[page - 1]->objectName()));
         }
         QVERIFY(LoadBy([] { Form1->sSpeedButton2->click(); })); // Home, through its binding
         QCOMPARE(ShownToken(), TokenOfPage(dir, 1));
-        QVERIFY(LoadBy([] { Form1->N12->trigger(); }));
-        QCOMPARE(ShownToken(), TokenOfPage(dir, 9));
     }
 
     void pageShowsPictureAndStyle()
