@@ -25,7 +25,7 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
     setObjectName(QStringLiteral("Form1"));
     browser::TWebBrowser::PrepareWindowSurface(this);
     // The look: the manager's settings are data beside the window definition.
-    sSkinManager1 = new TsSkinManager(this);
+    sSkinManager1 = new skin::TsSkinManager(this);
     skin::SkinEngine::attach(sSkinManager1);
     for (const QString &problem : skin::loadSkinSettingsFile(*sSkinManager1, QStringLiteral(":/forms/tform1.skin.ini")))
         qWarning("tform1.skin.ini: %s", qPrintable(problem));

@@ -31,7 +31,7 @@ public slots:
     void sSpeedButton4Click();
 
 public:
-    TsSkinManager *sSkinManager1 = nullptr;
+    skin::TsSkinManager *sSkinManager1 = nullptr;
 
 private:
     void OpenPage(int number);
