@@ -3,6 +3,7 @@
 #include "skin/data/tsskinmanager.h"
 #include "skin/style/skinpainter.h"
 #include "skin/style/skinstyle.h"
+#include "skin/style/skinsection.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -134,7 +135,7 @@ void SkinEngine::considerChild(QWidget *child)
 void SkinEngine::repaintSkinAwareControls()
 {
     for (QWidget *widget : QApplication::allWidgets()) {
-        if (widget->metaObject()->indexOfProperty("skinSection") >= 0)
+        if (skinSectionOwner(widget))
             widget->update();
     }
 }
