@@ -23,6 +23,7 @@ public:
     SkinStyle(std::shared_ptr<const SkinPainter> skin, const TsMenuSupport &menuSupport);
 
     const SkinPainter &skin() const { return *m_skin; }
+    std::shared_ptr<const SkinPainter> painter() const { return m_skin; }
     const TsMenuSupport &menuSupport() const { return m_menuSupport; }
     // The section a widget's window is drawn with ("FORM", "DIALOG"), as the
     // window's skinning set it.
