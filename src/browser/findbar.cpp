@@ -114,8 +114,10 @@ FindBar::FindBar(QWebEngineView *view, QWidget *parent) : QWidget(parent), view_
     connect(results_, &QListWidget::itemClicked, this, &FindBar::Choose);
     connect(view_->page(), &QWebEnginePage::findTextFinished, this, &FindBar::ShowPageResult);
 
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &FindBar::Close);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    // Escape closes the bar from the page as well, and only while the bar is open.
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), parent, this, &FindBar::Close);
+    escape_->setContext(Qt::WidgetWithChildrenShortcut);
+    escape_->setEnabled(false);
     hide();
 }
 
@@ -126,6 +128,18 @@ FindBar::~FindBar()
 }
 
 QString FindBar::Text() const { return edit_->text(); }
+
+void FindBar::showEvent(QShowEvent *event)
+{
+    escape_->setEnabled(true);
+    QWidget::showEvent(event);
+}
+
+void FindBar::hideEvent(QHideEvent *event)
+{
+    escape_->setEnabled(false);
+    QWidget::hideEvent(event);
+}
 
 void FindBar::Open()
 {

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QShortcut;
 class QTimer;
 class QToolButton;
 class QWebEngineFindTextResult;
@@ -40,6 +41,12 @@ public:
     void PageOpened();
 
     QString Text() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+public:
     QLineEdit *Edit() const { return edit_; }
     QListWidget *Results() const { return results_; }
     QCheckBox *WholeCourse() const { return wholeCourse_; }
@@ -68,6 +75,7 @@ private:
     QCheckBox *wholeCourse_;
     QListWidget *results_;
     QTimer *courseDelay_;
+    QShortcut *escape_;
     std::function<QList<CoursePage>()> coursePages_;
 
     int searchSerial_ = 0;

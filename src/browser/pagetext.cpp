@@ -3,6 +3,7 @@
 #include "browser/charsets.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace browser {
 
@@ -21,6 +22,26 @@ bool StartsElement(const QString &text, qsizetype at, QLatin1String name)
         return false;
     const qsizetype next = at + 1 + name.size();
     return next >= text.size() || !text.at(next).isLetterOrNumber();
+}
+
+// Elements inside a line of text: no word ends where they start or end.
+bool IsInline(const QString &html, qsizetype at)
+{
+    qsizetype from = at + 1;
+    if (from < html.size() && html.at(from) == QLatin1Char('/'))
+        ++from;
+    qsizetype to = from;
+    while (to < html.size() && html.at(to).isLetterOrNumber())
+        ++to;
+    static const QSet<QString> inlineNames{
+        QStringLiteral("a"),    QStringLiteral("abbr"),   QStringLiteral("b"),     QStringLiteral("big"),
+        QStringLiteral("code"), QStringLiteral("em"),     QStringLiteral("font"),  QStringLiteral("i"),
+        QStringLiteral("kbd"),  QStringLiteral("mark"),   QStringLiteral("q"),     QStringLiteral("s"),
+        QStringLiteral("samp"), QStringLiteral("small"),  QStringLiteral("span"),  QStringLiteral("strong"),
+        QStringLiteral("sub"),  QStringLiteral("sup"),    QStringLiteral("u"),     QStringLiteral("var"),
+        QStringLiteral("dfn"),    QStringLiteral("cite"),  QStringLiteral("time"),
+    };
+    return inlineNames.contains(html.mid(from, to - from).toLower());
 }
 
 QChar NamedEntity(const QString &name)
@@ -87,8 +108,9 @@ QString HtmlToText(const QString &html)
             else if (StartsElement(html, at, QLatin1String("head")))
                 at = SkipPast(html, at, QLatin1String("</head>"));
             else {
+                if (!IsInline(html, at))
+                    raw += QLatin1Char(' ');
                 at = SkipPast(html, at, QLatin1String(">"));
-                raw += QLatin1Char(' ');
             }
         } else if (c == QLatin1Char('&')) {
             at = AppendEntity(html, at, raw);

@@ -4,6 +4,7 @@
 #include "browser/coursesearch.h"
 #include "browser/findbar.h"
 #include "browser/linknotice.h"
+#include "browser/pagetext.h"
 #include "browser/harness/fixtures.h"
 #include "browser/harness/viewharness.h"
 
@@ -200,8 +201,32 @@ private slots:
         QCOMPARE(H().View()->history()->count(), entries + 1);
         QTRY_COMPARE(Bar()->Count()->text(), QString("1 из 2"));
         QTRY_VERIFY(Input()->hasFocus());
+        // Escape in the page closes the bar too.
+        QTest::keyClick(Input(), Qt::Key_Escape);
+        QTRY_VERIFY(!Bar()->isVisible());
         Bar()->WholeCourse()->setChecked(false);
-        Bar()->Close();
+    }
+
+    void pageText_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("head, script, style and comments are not text")
+            << "<html><head><title>Заголовок</title><style>p{}</style></head><body><!-- нет -->"
+               "<script>var x;</script><p>Текст</p></body></html>"
+            << "Текст";
+        QTest::newRow("inline elements keep the word whole")
+            << "<body><p>Про<b>вер</b>ка <span>связи</span>.</p></body>" << "Проверка связи.";
+        QTest::newRow("blocks and breaks part words") << "<body><h1>Один</h1><p>два<br>три</p></body>"
+                                                      << "Один два три";
+        QTest::newRow("entities") << "<body>&laquo;Сеть&raquo;&nbsp;&#8470;1 &amp; &#x451;ж &bogus; &lt;</body>"
+                                  << "«Сеть» №1 & ёж &bogus; <"; // a no-break space reads as a blank
+    }
+    void pageText()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        QCOMPARE(browser::HtmlToText(html), text);
     }
 
     void wholeCourseTextFollowsTheFile()
