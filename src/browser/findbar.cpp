@@ -127,8 +127,6 @@ FindBar::~FindBar()
     pool_.waitForDone();
 }
 
-QString FindBar::Text() const { return edit_->text(); }
-
 void FindBar::showEvent(QShowEvent *event)
 {
     escape_->setEnabled(true);
@@ -241,7 +239,6 @@ void FindBar::ShowCourseResult(const CourseSearchResult &result, const QList<Cou
     if (!result.found.isEmpty())
         results_->setCurrentRow(0);
     results_->show();
-    emit CourseSearched();
 }
 
 void FindBar::Choose(QListWidgetItem *item)

@@ -40,13 +40,6 @@ public:
     // Finds the text again in the page just opened: its first match shows.
     void PageOpened();
 
-    QString Text() const;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-public:
     QLineEdit *Edit() const { return edit_; }
     QListWidget *Results() const { return results_; }
     QCheckBox *WholeCourse() const { return wholeCourse_; }
@@ -56,8 +49,10 @@ public:
 signals:
     // The user chose a page of the course from the results.
     void PageChosen(int page);
-    // A whole-course search has listed its results.
-    void CourseSearched();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void FindInPage(bool backward);
