@@ -65,6 +65,11 @@ TWebBrowser::~TWebBrowser()
 {
     ++navigateSerial_;
     resolver_.waitForDone();
+    // Nothing the view says while it goes down reaches us or the find bar.
+    if (view_) {
+        view_->disconnect(this);
+        view_->page()->disconnect(this);
+    }
     // The find bar searches on threads of its own and watches the page.
     delete findBar_;
     // The page must go before the view and the profile it uses.

@@ -55,7 +55,9 @@ QVariant Evaluate(QWebEnginePage *page, const QString &script)
 }
 
 // Every name in the accessibility tree under `node` with `role`, depth first.
-void CollectNames(QAccessibleInterface *node, QAccessible::Role role, QStringList &names, int depth = 0)
+// The interfaces are Qt's and the engine's own classes, whose type
+// information the undefined-behaviour check cannot see from here.
+__attribute__((no_sanitize("vptr"))) void CollectNames(QAccessibleInterface *node, QAccessible::Role role, QStringList &names, int depth = 0)
 {
     if (!node || depth > 40)
         return;
