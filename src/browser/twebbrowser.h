@@ -50,6 +50,10 @@ public:
     // The file that `command` has this browser open, asked without opening it.
     QString PathOpenedBy(QAction *command);
 
+    // Gives a top level that will hold a page view the native surface kind
+    // the view composes with, before that window is first created or shown.
+    static void PrepareWindowSurface(QWidget *window);
+
     // Creates the web view now (warm-up).
     void EnsureView();
     QWebEngineView *View() { EnsureView(); return view_; }
