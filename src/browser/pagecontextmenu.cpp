@@ -11,7 +11,9 @@ namespace browser {
 
 QMenu *CreatePageContextMenu(TWebBrowser &browser, QWebEngineView *view)
 {
-    auto *menu = new QMenu(view);
+    // Owned by the window, not the page view: the view keeps the standard look,
+    // while a menu of a skinned window takes the skin like the main menu does.
+    auto *menu = new QMenu(view->window());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(QStringLiteral("pageContextMenu"));
     QWebEnginePage *page = view->page();
