@@ -5,6 +5,7 @@
 #include "skin/data/skinsettingsloader.h"
 #include "skin/style/skinengine.h"
 #include "windowing/accesskeys.h"
+#include "windowing/application.h"
 
 using app::PagePath;
 
@@ -24,7 +25,7 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
     setObjectName(QStringLiteral("Form1"));
     browser::TWebBrowser::PrepareWindowSurface(this);
     // The look: the manager's settings are data beside the window definition.
-    sSkinManager1 = new TsSkinManager(this);
+    sSkinManager1 = new skin::TsSkinManager(this);
     skin::SkinEngine::attach(sSkinManager1);
     for (const QString &problem : skin::loadSkinSettingsFile(*sSkinManager1, QStringLiteral(":/forms/tform1.skin.ini")))
         qWarning("tform1.skin.ini: %s", qPrintable(problem));
@@ -35,27 +36,38 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
     move((QPointF(kDesignedPosition) / devicePixelRatioF()).toPoint());
 }
 
+// Every handler runs through the window layer's edge: what it throws shows
+// the error box there and never unwinds into the menu or button that called it.
+
 void TForm1::FormActivate()
 {
-    // Warm the web engine up while the title window is shown.
-    QMetaObject::invokeMethod(WebBrowser1, &browser::TWebBrowser::EnsureView, Qt::QueuedConnection);
-    Form2->ShowModal();
-    WebBrowser1->Navigate(PagePath(1));
+    windowing::RunHandler([this] {
+        // Warm the web engine up while the title window is shown.
+        QMetaObject::invokeMethod(WebBrowser1, &browser::TWebBrowser::EnsureView, Qt::QueuedConnection);
+        Form2->ShowModal();
+        WebBrowser1->Navigate(PagePath(1));
+    });
 }
 
-void TForm1::N3Click() { WebBrowser1->Navigate(PagePath(1)); }
-void TForm1::N11Click() { WebBrowser1->Navigate(PagePath(2)); }
-void TForm1::N21Click() { WebBrowser1->Navigate(PagePath(3)); }
-void TForm1::N31Click() { WebBrowser1->Navigate(PagePath(4)); }
-void TForm1::N41Click() { WebBrowser1->Navigate(PagePath(5)); }
-void TForm1::N51Click() { WebBrowser1->Navigate(PagePath(6)); }
-void TForm1::N61Click() { WebBrowser1->Navigate(PagePath(7)); }
-void TForm1::N71Click() { WebBrowser1->Navigate(PagePath(8)); }
-void TForm1::N12Click() { WebBrowser1->Navigate(PagePath(9)); }
-void TForm1::N22Click() { WebBrowser1->Navigate(PagePath(10)); }
-void TForm1::N32Click() { WebBrowser1->Navigate(PagePath(11)); }
-void TForm1::N5Click() { WebBrowser1->Navigate(PagePath(12)); }
+void TForm1::OpenPage(int number)
+{
+    windowing::RunHandler([this, number] { WebBrowser1->Navigate(PagePath(number)); });
+}
 
+void TForm1::N3Click() { OpenPage(1); }
+void TForm1::N11Click() { OpenPage(2); }
+void TForm1::N21Click() { OpenPage(3); }
+void TForm1::N31Click() { OpenPage(4); }
+void TForm1::N41Click() { OpenPage(5); }
+void TForm1::N51Click() { OpenPage(6); }
+void TForm1::N61Click() { OpenPage(7); }
+void TForm1::N71Click() { OpenPage(8); }
+void TForm1::N12Click() { OpenPage(9); }
+void TForm1::N22Click() { OpenPage(10); }
+void TForm1::N32Click() { OpenPage(11); }
+void TForm1::N5Click() { OpenPage(12); }
+
+// Back and Forward discard what they throw: no box.
 void TForm1::sSpeedButton1Click()
 {
     try {
@@ -64,7 +76,7 @@ void TForm1::sSpeedButton1Click()
     }
 }
 
-void TForm1::sSpeedButton2Click() { WebBrowser1->Navigate(PagePath(1)); }
+void TForm1::sSpeedButton2Click() { OpenPage(1); }
 
 void TForm1::sSpeedButton3Click()
 {
@@ -76,5 +88,5 @@ void TForm1::sSpeedButton3Click()
 
 void TForm1::sSpeedButton4Click()
 {
-    Form1->Close();
+    windowing::RunHandler([] { Form1->Close(); });
 }

@@ -3,7 +3,7 @@
 #include "skin/data/tsskinmanager.h"
 #include "windowing/form.h"
 
-#include "ui_tform1.h"
+#include "app/ui_tform1.h"
 
 // The textbook reader window: toolbar, page view and the menu of pages.
 class TForm1 : public windowing::TForm, public Ui::TForm1 {
@@ -31,7 +31,10 @@ public slots:
     void sSpeedButton4Click();
 
 public:
-    TsSkinManager *sSkinManager1 = nullptr;
+    skin::TsSkinManager *sSkinManager1 = nullptr;
+
+private:
+    void OpenPage(int number);
 };
 
 extern TForm1 *Form1;

@@ -1,6 +1,7 @@
 #include "app/tform2.h"
 
 #include "app/tform1.h"
+#include "windowing/application.h"
 #include "windowing/nativewindow.h"
 
 TForm2 *Form2 = nullptr;
@@ -44,25 +45,31 @@ TForm2::TForm2(QWidget *parent) : TForm(parent)
 
 void TForm2::FormActivate()
 {
-    // Fixed screen place and size, each a change of its own; screen pixels
-    // at every density.
-    const qreal ratio = devicePixelRatioF();
-    const auto pixels = [ratio](int value) { return qRound(value / ratio); };
-    Form2->move(pixels(101), Form2->y());
-    Form2->move(pixels(101), pixels(74));
-    Form2->resize(pixels(835), Form2->height());
-    Form2->resize(pixels(835), pixels(610));
-    // Scaled coordinates cannot name every screen pixel (835 / 1.5).
-    if (!qFuzzyCompare(ratio, 1.0))
-        windowing::native::SetScreenGeometry(windowHandle(), QRect(101, 74, 835, 610));
+    windowing::RunHandler([this] {
+        // Fixed screen place and size, each a change of its own; screen pixels
+        // at every density.
+        const qreal ratio = devicePixelRatioF();
+        const auto pixels = [ratio](int value) { return qRound(value / ratio); };
+        Form2->move(pixels(101), Form2->y());
+        Form2->move(pixels(101), pixels(74));
+        Form2->resize(pixels(835), Form2->height());
+        Form2->resize(pixels(835), pixels(610));
+        // Scaled coordinates cannot name every screen pixel (835 / 1.5).
+        if (!qFuzzyCompare(ratio, 1.0))
+            windowing::native::SetScreenGeometry(windowHandle(), QRect(101, 74, 835, 610));
+    });
 }
 
 void TForm2::SpeedButton1MouseUp(QObject *, windowing::TMouseButton, windowing::TShiftState, int, int)
 {
-    OpenPressed = 1;
-    Form2->Close();
+    windowing::RunHandler([] {
+        OpenPressed = 1;
+        Form2->Close();
+    });
 }
 
+// Runs inside the close step, whose edge already reports what it throws
+// (and keeps the window up).
 void TForm2::FormClose(windowing::TCloseAction &)
 {
     if (OpenPressed != 1)

@@ -3,7 +3,7 @@
 #include "windowing/form.h"
 #include "windowing/tspeedbutton.h"
 
-#include "ui_tform2.h"
+#include "app/ui_tform2.h"
 
 #include <cstdint>
 

@@ -113,13 +113,7 @@ void TApplication::ShowMainForm()
     mainForm_->activateWindow();
     // Showing gives the window the focus: the activation event runs here,
     // before the message loop begins.
-    try {
-        FocusEntered(mainForm_);
-    } catch (const std::exception &e) {
-        HandleException(e);
-    } catch (...) {
-        HandleUnknownException();
-    }
+    RunHandler([this] { FocusEntered(mainForm_); });
 }
 
 void TApplication::Run()
@@ -236,6 +230,19 @@ void TApplication::PopFocusRecord()
 void TApplication::LeaveModal(TForm *form)
 {
     modalForms_.erase(std::remove(modalForms_.begin(), modalForms_.end(), form), modalForms_.end());
+}
+
+bool RunHandler(const std::function<void()> &handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const std::exception &e) {
+        TApplication::Instance()->HandleException(e);
+    } catch (...) {
+        TApplication::Instance()->HandleUnknownException();
+    }
+    return false;
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

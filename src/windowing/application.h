@@ -107,6 +107,11 @@ private:
     std::vector<TForm *> modalForms_;
 };
 
+// Runs one handler of a window definition. What it throws is reported in the
+// application's error box here, at the handler's edge: it must not unwind
+// through the Qt code that called the handler. False when the handler threw.
+bool RunHandler(const std::function<void()> &handler);
+
 template <class T> void TApplication::CreateForm(T *&ref)
 {
     void *memory = ::operator new(sizeof(T));

@@ -1,5 +1,7 @@
 #include "windowing/control.h"
 
+#include "windowing/windowlesshost.h"
+
 namespace windowing {
 
 TShiftState TShiftState::FromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
@@ -28,8 +30,8 @@ TControl::TControl(QWidget *parent) : QWidget(parent)
 void TControl::setAlign(TAlign align)
 {
     align_ = align;
-    if (parentWidget())
-        QMetaObject::invokeMethod(parentWidget(), "ArrangeControls");
+    if (auto *host = qobject_cast<TWindowlessHost *>(parentWidget()))
+        host->ArrangeControls();
 }
 
 void TControl::MouseDown(TMouseButton, TShiftState, QPoint) {}

@@ -54,85 +54,101 @@ void TForm::Close()
 
 TModalResult TForm::ShowModal()
 {
-    auto *app = TApplication::Instance();
     if (isVisible() || !isEnabled() || modal_)
         throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+    const ModalState saved = EnterModalDisplay();
+    RunModalLoop();
+    LeaveModalDisplay(saved);
+    return ModalResult;
+}
+
+TForm::ModalState TForm::EnterModalDisplay()
+{
+    auto *app = TApplication::Instance();
     if (QWidget *grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     modal_ = true;
     app->EnterModal(this);
 
+    ModalState saved;
     // The window system may not have reported the activation yet; the record knows.
-    QPointer<QWidget> savedActive = QApplication::activeWindow();
-    if (!savedActive)
-        savedActive = app->FocusedForm();
+    saved.active = QApplication::activeWindow();
+    if (!saved.active)
+        saved.active = app->FocusedForm();
     app->PushFocusRecord(this);
-    const bool hadOverrideCursor = QApplication::overrideCursor() != nullptr;
-    if (hadOverrideCursor)
+    saved.hadOverrideCursor = QApplication::overrideCursor() != nullptr;
+    if (saved.hadOverrideCursor)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
 
     // Blocks input to every other window without greying them out.
-    const Qt::WindowModality savedModality = windowModality();
+    saved.modality = windowModality();
     setWindowModality(Qt::ApplicationModal);
     show();
     raise();
     activateWindow();
     emit OnActivate();
+    return saved;
+}
 
+void TForm::RunModalLoop()
+{
+    auto *app = TApplication::Instance();
     ModalResult = mrNone;
     for (;;) {
         app->ProcessOnePass();
         if (app->Terminated()) {
             ModalResult = mrCancel;
-            break;
+            return;
         }
         if (ModalResult != mrNone) {
             ModalCloseStep();
             if (ModalResult != mrNone)
-                break;
+                return;
         }
     }
+}
 
+void TForm::LeaveModalDisplay(ModalState saved)
+{
+    auto *app = TApplication::Instance();
     emit OnDeactivate();
     if (QApplication::activeWindow() != this)
-        savedActive = nullptr;
+        saved.active = nullptr;
     hide();
-    setWindowModality(savedModality);
+    setWindowModality(saved.modality);
 
-    if (hadOverrideCursor)
+    if (saved.hadOverrideCursor)
         QApplication::restoreOverrideCursor();
     app->PopFocusRecord();
-    if (savedActive) {
-        savedActive->raise();
-        savedActive->activateWindow();
+    if (saved.active) {
+        saved.active->raise();
+        saved.active->activateWindow();
     }
     app->LeaveModal(this);
     modal_ = false;
-    return ModalResult;
 }
 
 void TForm::ModalCloseStep()
 {
-    try {
-        bool canClose = true;
-        emit OnCloseQuery(canClose);
-        if (!canClose) {
-            ModalResult = mrNone;
-            return;
+    RunHandler([this] {
+        try {
+            bool canClose = true;
+            emit OnCloseQuery(canClose);
+            if (!canClose) {
+                ModalResult = mrNone;
+                return;
+            }
+            TCloseAction action = caHide;
+            emit OnClose(action);
+            if (action == caNone)
+                ModalResult = mrNone;
+            else if (action == caFree)
+                deleteLater();
+        } catch (...) {
+            ModalResult = mrNone; // a failing step leaves the window up
+            throw;
         }
-        TCloseAction action = caHide;
-        emit OnClose(action);
-        if (action == caNone)
-            ModalResult = mrNone;
-        else if (action == caFree)
-            deleteLater();
-    } catch (const std::exception &e) {
-        ModalResult = mrNone;
-        TApplication::Instance()->HandleException(e);
-    } catch (...) {
-        ModalResult = mrNone;
-        TApplication::Instance()->HandleUnknownException();
-    }
+    });
 }
 
 void TForm::closeEvent(QCloseEvent *event)

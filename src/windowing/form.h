@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 namespace windowing {
 
@@ -45,6 +46,15 @@ protected:
 
 private:
     friend class TApplication;
+    // What the modal display changes and gives back when it ends.
+    struct ModalState {
+        QPointer<QWidget> active;
+        bool hadOverrideCursor = false;
+        Qt::WindowModality modality = Qt::NonModal;
+    };
+    ModalState EnterModalDisplay();
+    void RunModalLoop();
+    void LeaveModalDisplay(ModalState saved);
     void ModalCloseStep();
 
     bool modal_ = false;

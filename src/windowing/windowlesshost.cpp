@@ -129,7 +129,7 @@ void TWindowlessHost::childEvent(QChildEvent *event)
 {
     QWidget::childEvent(event);
     if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved)
-        QMetaObject::invokeMethod(this, "ArrangeControls", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TWindowlessHost::ArrangeControls, Qt::QueuedConnection);
 }
 
 void TWindowlessHost::ArrangeControls()

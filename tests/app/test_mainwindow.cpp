@@ -200,10 +200,12 @@ private slots:
         const QString dir = QDir::currentPath();
         QVERIFY(LoadBy([] { Form1->N3Click(); }));
         QCOMPARE(ShownToken(), TokenOfPage(dir, 1));
-        // Back with nothing before: no box, nothing changes.
+        // Back with nothing before: no box, nothing changes (no load starts
+        // within the bound; one that does ends the wait at once).
+        QSignalSpy started(View(), &QWebEngineView::loadStarted);
         Form1->sSpeedButton1Click();
         Form1->sSpeedButton3Click();
-        QTest::qWait(200);
+        QVERIFY(!started.wait(500));
         QCOMPARE(ShownToken(), TokenOfPage(dir, 1));
 
         QVERIFY(LoadBy([] { Form1->N11Click(); }));
@@ -230,17 +232,19 @@ private slots:
 
     void everyCommandOpensItsPage()
     {
+        // Through the window definition's bindings: every item of the real
+        // menu, in menu order, opens the next page.
         const QString dir = QDir::currentPath();
-        const char *handlers[] = {"N3Click", "N11Click", "N21Click", "N31Click", "N41Click", "N51Click", "N61Click",
-                                  "N71Click", "N12Click", "N22Click", "N32Click", "N5Click"};
+        QList<QAction *> items;
+        for (QAction *a : Form1->MainMenu1->actions())
+            items << (a->menu() ? a->menu()->actions() : QList<QAction *>{a});
+        QCOMPARE(items.size(), 12);
         for (int page = 1; page <= 12; ++page) {
-            QVERIFY(LoadBy([&] { QMetaObject::invokeMethod(Form1, handlers[page - 1]); }));
-            QCOMPARE(ShownToken(), TokenOfPage(dir, page));
+            QVERIFY(LoadBy([&] { items[page - 1]->trigger(); }));
+            QVERIFY2(ShownToken() == TokenOfPage(dir, page), qPrintable(items[page - 1]->objectName()));
         }
         QVERIFY(LoadBy([] { Form1->sSpeedButton2->click(); })); // Home, through its binding
         QCOMPARE(ShownToken(), TokenOfPage(dir, 1));
-        QVERIFY(LoadBy([] { Form1->N12->trigger(); }));
-        QCOMPARE(ShownToken(), TokenOfPage(dir, 9));
     }
 
     void pageShowsPictureAndStyle()
@@ -320,20 +324,27 @@ private slots:
     void refusedNavigateShowsOneBox()
     {
         BoxCloser boxes;
+        QSignalSpy shown(windowing::TApplication::Instance(), &windowing::TApplication::ExceptionShown);
         QTemporaryDir parent;
         const QString odd = parent.path() + "/bad\x01name";
         QVERIFY(QDir().mkpath(odd));
         QVERIFY(QDir::setCurrent(odd));
-        // Through the event loop, as a click would run it.
-        QMetaObject::invokeMethod(Form1, "N3Click", Qt::QueuedConnection);
-        QTRY_COMPARE(boxes.texts.size(), 1);
-        QVERIFY2(boxes.texts[0].startsWith(windowing::TApplication::Instance()->Title() + "|"), qPrintable(boxes.texts[0]));
-        QVERIFY(boxes.texts[0].endsWith("."));
+        // The real menu item, triggered outside any event: only the handler's own
+        // edge may catch, and the action's signal goes on to its other receivers.
+        bool laterReceiverRan = false;
+        auto later = connect(Form1->N3, &QAction::triggered, this, [&] { laterReceiverRan = true; });
+        Form1->N3->trigger();
+        disconnect(later);
+        QVERIFY(laterReceiverRan);
+        QCOMPARE(boxes.texts.size(), 1);
+        const QString expected = windowing::TApplication::Instance()->Title() +
+                                 "|Путь к странице содержит недопустимые символы: «" + app::PagePath(1).simplified() + "».";
+        QCOMPARE(boxes.texts[0], expected);
         QVERIFY(QDir::setCurrent(course_.path()));
         QVERIFY(LoadBy([] { Form1->N21Click(); }));
         QCOMPARE(View()->title(), QString("Лабораторная работа№2"));
-        QTest::qWait(100);
-        QCOMPARE(boxes.texts.size(), 1);
+        // The page load spun the loop well past any report the command had queued.
+        QCOMPARE(shown.count(), 1);
     }
 
     void accessibility()

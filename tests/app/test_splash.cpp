@@ -13,6 +13,7 @@
 
 #include "support/boxcloser.h"
 #include "support/fixturecourse.h"
+#include "support/whentrue.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -75,14 +76,7 @@ QImage GrabButton()
 // Runs `steps` inside the modal display once it is up.
 void WhenSplashIsUp(std::function<void()> steps)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [steps, poll] {
-        if (Form2->InModalDisplay() && Form2->isVisible())
-            steps();
-        else
-            QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(10, *poll);
+    WhenTrue([] { return Form2->InModalDisplay() && Form2->isVisible(); }, std::move(steps));
 }
 
 void ClickButton()
@@ -212,17 +206,17 @@ private slots:
         BoxCloser boxes;
         QSignalSpy splashActivations(Form2, &windowing::TForm::OnActivate);
         QSignalSpy splashCloses(Form2, &windowing::TForm::OnClose);
-        WhenSplashIsUp([] {
+        bool keysLeftItUp = false;
+        WhenSplashIsUp([&] {
             // The main window is blocked meanwhile; keys do nothing here.
             QTest::keyClick(Form2, Qt::Key_Escape);
             QTest::keyClick(Form2, Qt::Key_Return);
-            QTimer::singleShot(50, [] {
-                if (Form2->ModalResult == 0 && Form2->isVisible())
-                    ClickButton();
-            });
+            keysLeftItUp = Form2->ModalResult == 0 && Form2->isVisible() && splashCloses.isEmpty();
+            ClickButton();
         });
         Form1->show();
         App()->FocusEntered(Form1); // what Run does when it shows the window
+        QVERIFY(keysLeftItUp);
         QCOMPARE(Form1Activations, 1);
         QCOMPARE(splashActivations.count(), 1);
         QCOMPARE(splashCloses.count(), 1);
@@ -281,13 +275,14 @@ private slots:
             if (fail)
                 throw windowing::Exception("Сбой при закрытии");
         });
+        // What the display shows after the error box, seen from inside it.
+        bool upAfterBox = false;
+        int resultAfterBox = -1;
         WhenSplashIsUp([&] {
             ClickButton();
-            QTimer::singleShot(0, [&] {
-                // Back in the loop after the error box: still shown, result cleared.
-                QTRY_COMPARE(boxes.texts.size(), 1);
-                QVERIFY(Form2->isVisible());
-                QCOMPARE(Form2->ModalResult, 0);
+            WhenTrue([&] { return !boxes.texts.isEmpty() && QApplication::activeModalWidget() == Form2; }, [&] {
+                upAfterBox = Form2->isVisible();
+                resultAfterBox = Form2->ModalResult;
                 fail = false;
                 ClickButton();
             });
@@ -295,6 +290,8 @@ private slots:
         Form1->show();
         App()->FocusEntered(Form1);
         disconnect(connection);
+        QVERIFY(upAfterBox);
+        QCOMPARE(resultAfterBox, 0);
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY(boxes.texts[0].endsWith("|Сбой при закрытии."));
         QVERIFY(!Form2->isVisible());

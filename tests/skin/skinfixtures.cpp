@@ -41,7 +41,7 @@ QByteArray member(const QByteArray &name, const QByteArray &data)
     return int32(qint32(name.size())) + name + int32(qint32(data.size())) + zlibStream(data);
 }
 
-QByteArray tinyBitmap(QColor ink)
+QByteArray tinyBitmap(QColor ink, int depth)
 {
     QImage image(4, 4, QImage::Format_Indexed8);
     image.setColorTable({qRgb(255, 0, 255), ink.rgb()});
@@ -49,6 +49,8 @@ QByteArray tinyBitmap(QColor ink)
     for (int y = 1; y <= 2; ++y)
         for (int x = 1; x <= 2; ++x)
             image.setPixel(x, y, 1);
+    if (depth == 24)
+        image = image.convertToFormat(QImage::Format_RGB888);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -21,8 +21,9 @@ struct RawMember
 QByteArray rawPackage(qint32 count, const QList<RawMember> &members, const QByteArray &tail = {});
 QByteArray member(const QByteArray &name, const QByteArray &data); // honest size and stream
 
-// A small 8-bit BMP: magenta ground with one square of `ink` at (1,1)-(2,2).
-QByteArray tinyBitmap(QColor ink = QColor(200, 150, 50));
+// A small BMP (8 or 24 bits a pixel): magenta ground with one square of
+// `ink` at (1,1)-(2,2).
+QByteArray tinyBitmap(QColor ink = QColor(200, 150, 50), int depth = 8);
 
 // A working skin: Options.dat with [GLOBALINFO] VERSION and MASTERBITMAP=MASTER.BMP
 // plus `moreOptions`, and the member "Master.bmp".

@@ -26,6 +26,9 @@
 
 #include <memory>
 
+using skin::TsSkinManager;
+using skin::TsStoredSkin;
+
 namespace {
 
 QByteArray embeddedPackage()

@@ -12,6 +12,11 @@
 
 using namespace fixtures;
 using skin::SkinOrigin;
+using skin::TsSkinManager;
+using skin::TsStoredSkin;
+using skin::TsMenuSupport;
+using skin::TsFontSettings;
+using skin::TsThirdPartyLists;
 
 Q_DECLARE_METATYPE(skin::SkinOrigin)
 

@@ -49,6 +49,8 @@ private slots:
     void colourFallsBack_data();
     void colourFallsBack();
     void magentaIsTransparentInEveryImage();
+    void magentaIsTransparentAtEveryDepth_data();
+    void magentaIsTransparentAtEveryDepth();
     void bordersAreClippedToThePiece();
     void reportsVersionWithDecimalPoint_data();
     void reportsVersionWithDecimalPoint();
@@ -126,6 +128,26 @@ void TestSkinModel::magentaIsTransparentInEveryImage()
     QCOMPARE(picture.pixelColor(0, 0), QColor(20, 40, 160));
     QCOMPARE(qAlpha(picture.pixel(1, 1)), 255);
     QCOMPARE(qAlpha(model.image(u"EXTRA.BMP").pixel(3, 3)), 0);
+}
+
+void TestSkinModel::magentaIsTransparentAtEveryDepth_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::newRow("palette") << 8;
+    QTest::newRow("24-bit") << 24;
+}
+
+void TestSkinModel::magentaIsTransparentAtEveryDepth()
+{
+    QFETCH(int, depth);
+    const QByteArray bitmap = tinyBitmap(QColor(20, 40, 160), depth);
+    QCOMPARE(quint8(bitmap[28]) == 24, depth == 24); // the header says so: bits a pixel
+    auto model = SkinModel::fromPackage(packageOf({{"Options.dat", skinOptions("6.14")}, {"Master.bmp", bitmap}}));
+    QVERIFY(model);
+    const QImage master = model.value().masterBitmap();
+    QCOMPARE(qAlpha(master.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(master.pixel(3, 3)), 0);
+    QCOMPARE(master.pixelColor(1, 1), QColor(20, 40, 160));
 }
 
 void TestSkinModel::bordersAreClippedToThePiece()

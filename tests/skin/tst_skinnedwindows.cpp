@@ -22,6 +22,9 @@
 #include <QtTest>
 
 using skin::SkinState;
+using skin::TsSkinManager;
+using skin::TsMenuSupport;
+using skin::TsThirdPartyLists;
 using namespace piecechecks;
 
 namespace {

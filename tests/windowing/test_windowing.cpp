@@ -8,6 +8,7 @@
 #include "windowing/formfont.h"
 
 #include "support/boxcloser.h"
+#include "support/whentrue.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -283,79 +284,91 @@ private slots:
     }
 };
 
-// End steps: forms hidden, destroyed newest first, then the services.
-static int CheckEndSteps(int argc, char **argv)
-{
-    QStringList log;
-    int rc = 0;
+// Cases that run the message loop to its end, each in a process of its own
+// with a fresh application (see CMakeLists.txt).
+class ProgramRunTest : public QObject {
+    Q_OBJECT
+private slots:
+    // End steps: forms hidden, destroyed newest first, then the services.
+    void endSteps()
     {
-        TApplication app(argc, argv);
+        auto *app = TApplication::Instance();
+        QStringList log;
         Recorder *first = nullptr;
         Recorder *second = nullptr;
-        app.AddShutdownStep([&] { log << "services"; });
-        rc = app.Execute([&] {
-            app.CreateForm(first);
-            app.CreateForm(second);
+        app->AddShutdownStep([&] { log << "services"; });
+        const int rc = app->Execute([&] {
+            app->CreateForm(first);
+            app->CreateForm(second);
             first->log = second->log = &log;
             first->name = "Form1";
             second->name = "Form2";
             QTimer::singleShot(0, [&] { first->Close(); });
-            app.Run();
+            app->Run();
         });
-        if (first || second)
-            log << "references left";
+        QCOMPARE(rc, 0);
+        QCOMPARE(log, (QStringList{"destroy Form2", "destroy Form1", "services"}));
+        QVERIFY(!first && !second); // the references are cleared
     }
-    const QStringList expected{"destroy Form2", "destroy Form1", "services"};
-    if (rc != 0 || log != expected) {
-        qWarning() << "end steps:" << rc << log;
-        return 1;
-    }
-    return 0;
-}
 
-// Start show commands: maximised opens maximised; minimised shows nothing and
-// raises no activation until the user first restores the program.
-static int CheckStartShowCommand(int argc, char **argv, TShowCommand command)
-{
-    TApplication app(argc, argv);
-    Recorder *main = nullptr;
-    QStringList log;
-    QStringList seen;
-    app.SetStartShowCommand(command);
-    const int rc = app.Execute([&] {
-        app.CreateForm(main);
-        main->log = &log;
-        main->name = "main";
-        QObject::connect(main, &TForm::OnActivate, main, &Recorder::Activated);
-        QTimer::singleShot(50, [&] {
-            seen << QString("%1 %2 %3").arg(log.size()).arg(main->isMinimized()).arg(main->isMaximized());
-            if (command == TShowCommand::MinimizedNoActivate) {
-                main->setWindowState(Qt::WindowNoState); // the user restores it
-                main->show();
-            }
-            QTimer::singleShot(50, [&] {
-                seen << QString::number(log.size());
-                main->log = nullptr;
-                main->Close();
-            });
-        });
-        app.Run();
-    });
-    const QStringList expected = command == TShowCommand::Maximized ? QStringList{"1 0 1", "1"}
-                                                                     : QStringList{"0 1 0", "1"};
-    if (rc != 0 || seen != expected) {
-        qWarning() << "start show command" << int(command) << rc << seen;
-        return 1;
+    // Start show commands: maximised opens maximised and active; minimised
+    // shows nothing and raises no activation until the user first restores it.
+    void startShowCommand_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::newRow("maximized") << int(TShowCommand::Maximized);
+        QTest::newRow("minimized") << int(TShowCommand::MinimizedNoActivate);
     }
-    return 0;
-}
+    void startShowCommand()
+    {
+        QFETCH(int, command);
+        const bool minimized = TShowCommand(command) == TShowCommand::MinimizedNoActivate;
+        auto *app = TApplication::Instance();
+        Recorder *main = nullptr;
+        QStringList log;
+        QString atStart;
+        int afterRestore = -1;
+        app->SetStartShowCommand(TShowCommand(command));
+        const int rc = app->Execute([&] {
+            app->CreateForm(main);
+            main->log = &log;
+            main->name = "main";
+            QObject::connect(main, &TForm::OnActivate, main, &Recorder::Activated);
+            const auto started = [&] { return minimized ? main->isMinimized() : main->isMaximized(); };
+            WhenTrue(started, [&] {
+                if (minimized) {
+                    // The window system's word that it is active changes nothing yet.
+                    QEvent activate(QEvent::WindowActivate);
+                    QApplication::sendEvent(main, &activate);
+                }
+                atStart = QString("%1 %2 %3").arg(log.size()).arg(main->isMinimized()).arg(main->isMaximized());
+                if (minimized) {
+                    main->setWindowState(Qt::WindowNoState); // the user restores it
+                    main->show();
+                }
+                WhenTrue([&] { return !log.isEmpty(); }, [&] {
+                    afterRestore = int(log.size());
+                    main->log = nullptr;
+                    main->Close();
+                });
+            });
+            app->Run();
+        });
+        QCOMPARE(rc, 0);
+        QCOMPARE(atStart, QString(minimized ? "0 1 0" : "1 0 1"));
+        QCOMPARE(afterRestore, 1);
+    }
+};
 
 int main(int argc, char **argv)
 {
-    if (CheckEndSteps(argc, argv) != 0 || CheckStartShowCommand(argc, argv, TShowCommand::Maximized) != 0 ||
-        CheckStartShowCommand(argc, argv, TShowCommand::MinimizedNoActivate) != 0)
-        return 1;
     TApplication app(argc, argv);
+    // "run <function>": one case of ProgramRunTest in this process.
+    if (argc > 1 && qstrcmp(argv[1], "run") == 0) {
+        ProgramRunTest test;
+        argv[1] = argv[0];
+        return QTest::qExec(&test, argc - 1, argv + 1);
+    }
     WindowingTest test;
     return QTest::qExec(&test, argc, argv);
 }

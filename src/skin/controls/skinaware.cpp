@@ -1,16 +1,16 @@
 #include "skin/controls/skinaware.h"
 
-#include "skin/data/tsskinmanager.h"
-#include "skin/style/skinpainter.h"
+#include "skin/style/skinstyle.h"
+
+#include <QWidget>
 
 namespace skin {
 
-std::shared_ptr<const SkinPainter> defaultSkin()
+std::shared_ptr<const SkinPainter> skinOf(const QWidget *control)
 {
-    const TsSkinManager *manager = TsSkinManager::defaultManager();
-    if (!manager || manager->isSwitchingOff())
-        return nullptr;
-    return painterFor(manager->skin());
+    const auto *style = control->testAttribute(Qt::WA_SetStyle) ? qobject_cast<const SkinStyle *>(control->style())
+                                                                : nullptr;
+    return style ? style->painter() : nullptr;
 }
 
 } // namespace skin

@@ -2,12 +2,15 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace skin {
 
 class SkinPainter;
 
-// The skin the skin-aware controls draw with: the default manager's, or
-// null while none is active (they then keep the standard look).
-std::shared_ptr<const SkinPainter> defaultSkin();
+// The skin a skin-aware control draws with: the one of the skin style its
+// window's skinning gave it, or null while it has none (it then keeps the
+// standard look).
+std::shared_ptr<const SkinPainter> skinOf(const QWidget *control);
 
 } // namespace skin

@@ -16,7 +16,7 @@ TsPanel::TsPanel(QWidget *parent) : QFrame(parent)
 
 void TsPanel::paintEvent(QPaintEvent *event)
 {
-    const std::shared_ptr<const SkinPainter> skin = defaultSkin();
+    const std::shared_ptr<const SkinPainter> skin = skinOf(this);
     if (!skin) {
         QFrame::paintEvent(event);
         return;

@@ -17,7 +17,7 @@ TsSpeedButton::TsSpeedButton(QWidget *parent) : QToolButton(parent)
 
 void TsSpeedButton::paintEvent(QPaintEvent *event)
 {
-    const std::shared_ptr<const SkinPainter> skin = defaultSkin();
+    const std::shared_ptr<const SkinPainter> skin = skinOf(this);
     if (!skin) {
         QToolButton::paintEvent(event);
         return;

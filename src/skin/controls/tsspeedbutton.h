@@ -1,18 +1,20 @@
 #pragma once
 
+#include "skin/style/skinsection.h"
+
 #include <QToolButton>
 
 namespace skin {
 
 // A flat picture button of the toolbar, drawn with its skin section: the
 // section's face for the normal, hot and pressed states with the glyph on it.
-class TsSpeedButton : public QToolButton {
+class TsSpeedButton : public QToolButton, public SkinSectionOwner {
     Q_OBJECT
     Q_PROPERTY(QString skinSection READ SkinSection WRITE SetSkinSection)
 public:
     explicit TsSpeedButton(QWidget *parent = nullptr);
 
-    QString SkinSection() const { return section_; }
+    QString SkinSection() const override { return section_; }
     void SetSkinSection(const QString &section) { section_ = section; update(); }
 
 protected:

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 namespace skin {
 namespace {
@@ -100,6 +101,92 @@ std::optional<int> charsetValue(QStringView raw)
     };
     const auto found = charsets.constFind(raw.toString());
     return found == charsets.constEnd() ? intValue(raw) : std::optional<int>(*found);
+}
+
+// Applies one setting to the manager; false when its value is bad.
+using Setter = std::function<bool(TsSkinManager &, QStringView)>;
+
+// A manager property read with `parse` and given to `set`.
+template <class Parse, class Value> Setter managerSetting(Parse parse, void (TsSkinManager::*set)(Value))
+{
+    return [parse, set](TsSkinManager &m, QStringView raw) {
+        const auto value = parse(raw);
+        if (value)
+            (m.*set)(std::remove_cvref_t<Value>(*value));
+        return value.has_value();
+    };
+}
+
+// A menu-support field read with `parse`; `field` picks it out of the settings.
+template <class Parse, class Field> Setter menuSetting(Parse parse, Field field)
+{
+    return [parse, field](TsSkinManager &m, QStringView raw) {
+        const auto value = parse(raw);
+        if (!value)
+            return false;
+        TsMenuSupport support = m.menuSupport();
+        auto &target = field(support);
+        target = std::remove_cvref_t<decltype(target)>(*value);
+        m.setMenuSupport(support);
+        return true;
+    };
+}
+
+std::optional<int> skinningRulesValue(QStringView raw)
+{
+    static const QHash<QString, int> names{{QStringLiteral("srStdForms"), TsSkinManager::srStdForms},
+                                           {QStringLiteral("srStdDialogs"), TsSkinManager::srStdDialogs},
+                                           {QStringLiteral("srThirdParty"), TsSkinManager::srThirdParty}};
+    return setValue(raw, names);
+}
+
+std::optional<int> fontStyleValue(QStringView raw)
+{
+    static const QHash<QString, int> names{{QStringLiteral("fsBold"), TsFontSettings::Bold},
+                                           {QStringLiteral("fsItalic"), TsFontSettings::Italic},
+                                           {QStringLiteral("fsUnderline"), TsFontSettings::Underline},
+                                           {QStringLiteral("fsStrikeOut"), TsFontSettings::StrikeOut}};
+    return setValue(raw, names);
+}
+
+void addManagerSetters(QHash<QString, Setter> &t)
+{
+    t.insert(QStringLiteral("Active"), managerSetting(boolValue, &TsSkinManager::setActive));
+    t.insert(QStringLiteral("SkinnedPopups"), managerSetting(boolValue, &TsSkinManager::setSkinnedPopups));
+    t.insert(QStringLiteral("HueOffset"), managerSetting(intValue, &TsSkinManager::setHueOffset));
+    t.insert(QStringLiteral("Saturation"), managerSetting(intValue, &TsSkinManager::setSaturation));
+    t.insert(QStringLiteral("SkinDirectory"), managerSetting(textValue, &TsSkinManager::setSkinDirectory));
+    t.insert(QStringLiteral("SkinName"), managerSetting(textValue, &TsSkinManager::setSkinName));
+    t.insert(QStringLiteral("SkinInfo"), [](TsSkinManager &m, QStringView raw) {
+        m.setSkinInfo(raw.toString()); // read-only: stored, no effect
+        return true;
+    });
+    t.insert(QStringLiteral("SkinningRules"), [](TsSkinManager &m, QStringView raw) {
+        const std::optional<int> bits = skinningRulesValue(raw);
+        if (bits)
+            m.setSkinningRules(TsSkinManager::SkinningRules(*bits));
+        return bits.has_value();
+    });
+}
+
+void addMenuSetters(QHash<QString, Setter> &t)
+{
+    t.insert(QStringLiteral("MenuSupport.IcoLineSkin"),
+             menuSetting(textValue, [](TsMenuSupport &s) -> auto & { return s.IcoLineSkin; }));
+    t.insert(QStringLiteral("MenuSupport.UseExtraLine"),
+             menuSetting(boolValue, [](TsMenuSupport &s) -> auto & { return s.UseExtraLine; }));
+    t.insert(QStringLiteral("MenuSupport.ExtraLineWidth"),
+             menuSetting(intValue, [](TsMenuSupport &s) -> auto & { return s.ExtraLineWidth; }));
+    t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Charset"),
+             menuSetting(charsetValue, [](TsMenuSupport &s) -> auto & { return s.ExtraLineFont.Charset; }));
+    t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Color"),
+             menuSetting(systemColorValue, [](TsMenuSupport &s) -> auto & { return s.ExtraLineFont.Color; }));
+    t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Height"),
+             menuSetting(intValue, [](TsMenuSupport &s) -> auto & { return s.ExtraLineFont.Height; }));
+    t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Name"),
+             menuSetting(textValue, [](TsMenuSupport &s) -> auto & { return s.ExtraLineFont.Name; }));
+    t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Style"),
+             menuSetting(fontStyleValue, [](TsMenuSupport &s) -> auto & { return s.ExtraLineFont.Style; }));
 }
 
 class Loader
@@ -218,111 +305,12 @@ private:
         m_manager.setInternalSkins(skins);
     }
 
-    using Setter = std::function<bool(TsSkinManager &, QStringView)>;
-
     static const QHash<QString, Setter> &setters()
     {
         static const QHash<QString, Setter> table = [] {
             QHash<QString, Setter> t;
-            auto flag = [](void (TsSkinManager::*set)(bool)) {
-                return [set](TsSkinManager &m, QStringView raw) {
-                    const std::optional<bool> value = boolValue(raw);
-                    if (value)
-                        (m.*set)(*value);
-                    return value.has_value();
-                };
-            };
-            auto number = [](void (TsSkinManager::*set)(int)) {
-                return [set](TsSkinManager &m, QStringView raw) {
-                    const std::optional<int> value = intValue(raw);
-                    if (value)
-                        (m.*set)(*value);
-                    return value.has_value();
-                };
-            };
-            auto menu = [](auto change) {
-                return [change](TsSkinManager &m, QStringView raw) {
-                    TsMenuSupport support = m.menuSupport();
-                    if (!change(support, raw))
-                        return false;
-                    m.setMenuSupport(support);
-                    return true;
-                };
-            };
-            t.insert(QStringLiteral("Active"), flag(&TsSkinManager::setActive));
-            t.insert(QStringLiteral("SkinnedPopups"), flag(&TsSkinManager::setSkinnedPopups));
-            t.insert(QStringLiteral("HueOffset"), number(&TsSkinManager::setHueOffset));
-            t.insert(QStringLiteral("Saturation"), number(&TsSkinManager::setSaturation));
-            t.insert(QStringLiteral("SkinDirectory"), [](TsSkinManager &m, QStringView raw) {
-                const std::optional<QString> text = textValue(raw);
-                if (text)
-                    m.setSkinDirectory(*text);
-                return text.has_value();
-            });
-            t.insert(QStringLiteral("SkinName"), [](TsSkinManager &m, QStringView raw) {
-                const std::optional<QString> text = textValue(raw);
-                if (text)
-                    m.setSkinName(*text);
-                return text.has_value();
-            });
-            t.insert(QStringLiteral("SkinInfo"), [](TsSkinManager &m, QStringView raw) {
-                m.setSkinInfo(raw.toString()); // read-only: stored, no effect
-                return true;
-            });
-            t.insert(QStringLiteral("SkinningRules"), [](TsSkinManager &m, QStringView raw) {
-                static const QHash<QString, int> names{{QStringLiteral("srStdForms"), TsSkinManager::srStdForms},
-                                                       {QStringLiteral("srStdDialogs"), TsSkinManager::srStdDialogs},
-                                                       {QStringLiteral("srThirdParty"), TsSkinManager::srThirdParty}};
-                const std::optional<int> bits = setValue(raw, names);
-                if (bits)
-                    m.setSkinningRules(TsSkinManager::SkinningRules(*bits));
-                return bits.has_value();
-            });
-            t.insert(QStringLiteral("MenuSupport.IcoLineSkin"), menu([](TsMenuSupport &s, QStringView raw) {
-                const std::optional<QString> text = textValue(raw);
-                s.IcoLineSkin = text.value_or(s.IcoLineSkin);
-                return text.has_value();
-            }));
-            t.insert(QStringLiteral("MenuSupport.UseExtraLine"), menu([](TsMenuSupport &s, QStringView raw) {
-                const std::optional<bool> value = boolValue(raw);
-                s.UseExtraLine = value.value_or(s.UseExtraLine);
-                return value.has_value();
-            }));
-            t.insert(QStringLiteral("MenuSupport.ExtraLineWidth"), menu([](TsMenuSupport &s, QStringView raw) {
-                const std::optional<int> value = intValue(raw);
-                s.ExtraLineWidth = value.value_or(s.ExtraLineWidth);
-                return value.has_value();
-            }));
-            t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Charset"), menu([](TsMenuSupport &s, QStringView raw) {
-                const std::optional<int> value = charsetValue(raw);
-                s.ExtraLineFont.Charset = value.value_or(s.ExtraLineFont.Charset);
-                return value.has_value();
-            }));
-            t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Color"), menu([](TsMenuSupport &s, QStringView raw) {
-                const std::optional<QPalette::ColorRole> value = systemColorValue(raw);
-                s.ExtraLineFont.Color = value.value_or(s.ExtraLineFont.Color);
-                return value.has_value();
-            }));
-            t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Height"), menu([](TsMenuSupport &s, QStringView raw) {
-                const std::optional<int> value = intValue(raw);
-                s.ExtraLineFont.Height = value.value_or(s.ExtraLineFont.Height);
-                return value.has_value();
-            }));
-            t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Name"), menu([](TsMenuSupport &s, QStringView raw) {
-                const std::optional<QString> text = textValue(raw);
-                s.ExtraLineFont.Name = text.value_or(s.ExtraLineFont.Name);
-                return text.has_value();
-            }));
-            t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Style"), menu([](TsMenuSupport &s, QStringView raw) {
-                static const QHash<QString, int> names{{QStringLiteral("fsBold"), TsFontSettings::Bold},
-                                                       {QStringLiteral("fsItalic"), TsFontSettings::Italic},
-                                                       {QStringLiteral("fsUnderline"), TsFontSettings::Underline},
-                                                       {QStringLiteral("fsStrikeOut"), TsFontSettings::StrikeOut}};
-                const std::optional<int> bits = setValue(raw, names);
-                if (bits)
-                    s.ExtraLineFont.Style = TsFontSettings::Styles(*bits);
-                return bits.has_value();
-            }));
+            addManagerSetters(t);
+            addMenuSetters(t);
             return t;
         }();
         return table;

@@ -4,9 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-class TsSkinManager;
-
 namespace skin {
+
+class TsSkinManager;
 
 // Applies a window definition's table of skin-manager settings between
 // beginLoading() and endLoading(), line by line in the order written (so

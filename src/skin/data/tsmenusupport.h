@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QString>
 
+namespace skin {
+
 // Font of the menus' extra line, kept as the window definition gives it.
 struct TsFontSettings
 {
@@ -33,3 +35,5 @@ struct TsMenuSupport
 
     friend bool operator==(const TsMenuSupport &, const TsMenuSupport &) = default;
 };
+
+} // namespace skin

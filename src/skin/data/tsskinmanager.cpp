@@ -1,5 +1,7 @@
 #include "tsskinmanager.h"
 
+namespace skin {
+
 namespace {
 
 TsSkinManager *s_defaultManager = nullptr;
@@ -116,3 +118,5 @@ void TsSkinManager::announceSkinChange()
     m_skinChangePending = false;
     emit activeSkinChanged();
 }
+
+} // namespace skin

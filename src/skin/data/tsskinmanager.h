@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace skin {
+
 // The application's skin settings and the skin they choose; paints nothing.
 // The window definition assigns the settings between beginLoading() and
 // endLoading(): assigning SkinName chooses and reads the skin at once
@@ -84,8 +86,8 @@ public:
     }
 
     // The skin in use, or null while the standard look is in force.
-    std::shared_ptr<const skin::SkinModel> skin() const { return m_skin; }
-    skin::SkinOrigin skinOrigin() const { return m_origin; }
+    std::shared_ptr<const SkinModel> skin() const { return m_skin; }
+    SkinOrigin skinOrigin() const { return m_origin; }
     QString skinSource() const { return m_source; }
     // Damaged skins passed over by the last choice; never shown to the user.
     QStringList passedOver() const { return m_passedOver; }
@@ -118,10 +120,12 @@ private:
     int m_saturation = 0;
     TsThirdPartyLists m_thirdParty;
 
-    std::shared_ptr<const skin::SkinModel> m_skin;
-    skin::SkinOrigin m_origin = skin::SkinOrigin::None;
+    std::shared_ptr<const SkinModel> m_skin;
+    SkinOrigin m_origin = SkinOrigin::None;
     QString m_source;
     QStringList m_passedOver;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TsSkinManager::SkinningRules)
+
+} // namespace skin

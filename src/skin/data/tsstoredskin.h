@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace skin {
+
 // A skin carried inside the window definition. Loading uses Name and Data
 // alone; the other fields are only stored.
 struct TsStoredSkin
@@ -21,3 +23,5 @@ struct TsStoredSkin
 
     friend bool operator==(const TsStoredSkin &, const TsStoredSkin &) = default;
 };
+
+} // namespace skin

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+namespace skin {
+
 namespace {
 
 constexpr std::array<const char16_t *, TsThirdPartyLists::KindCount> Names = {
@@ -59,3 +61,5 @@ void TsThirdPartyLists::fillEmptyWithDefaults()
             m_lists[kind] = defaultList(Kind(kind));
     }
 }
+
+} // namespace skin

@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+namespace skin {
+
 // Which standard (not skin-aware) controls are skinned as which kind: each
 // list is text whose lines are class names, matched exactly and with case.
 class TsThirdPartyLists
@@ -51,3 +53,5 @@ public:
 private:
     std::array<QString, KindCount> m_lists;
 };
+
+} // namespace skin

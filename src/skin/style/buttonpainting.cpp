@@ -1,6 +1,7 @@
 #include "skin/style/buttonpainting.h"
 
 #include "skin/style/menupainting.h"
+#include "skin/style/skinsection.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -79,7 +80,8 @@ bool drawToolButton(const SkinStyle &style, const QStyleOptionComplex *complex, 
         return false;
     if (menus::isBarExtension(widget))
         return menus::drawBarExtension(style, option, painter, widget);
-    const QString named = widget ? widget->property("skinSection").toString() : QString();
+    const SkinSectionOwner *owner = skinSectionOwner(widget);
+    const QString named = owner ? owner->SkinSection() : QString();
     const QString section = named.isEmpty() ? ToolButton.toString() : named;
     const QRect face = style.proxy()->subControlRect(QStyle::CC_ToolButton, option, QStyle::SC_ToolButton, widget);
     const SkinState state = stateOfOption(option);

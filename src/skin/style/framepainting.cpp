@@ -102,13 +102,13 @@ bool drawWidgetBackground(const SkinStyle &style, const QStyleOption *option, QP
         style.proxy()->drawComplexControl(QStyle::CC_TitleBar, &title, painter, widget);
         return true;
     }
-    painter->fillRect(option->rect, style.skin().color(SkinStyle::windowSectionOf(widget)));
+    painter->fillRect(option->rect, style.skin().color(style.windowSectionOf(widget)));
     return true;
 }
 
 bool drawFrameWindow(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *widget)
 {
-    const QString section = SkinStyle::windowSectionOf(widget);
+    const QString section = style.windowSectionOf(widget);
     if (!style.skin().drawPiece(painter, section, SkinState::Normal, option->rect))
         style.skin().fillBackground(painter, section, SkinState::Normal, option->rect);
     return true;

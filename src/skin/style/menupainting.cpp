@@ -117,6 +117,74 @@ bool drawMenuPanel(const SkinStyle &style, const QStyleOption *option, QPainter 
     return true;
 }
 
+namespace {
+
+void drawSeparator(const SkinStyle &style, const QStyleOptionMenuItem *item, QPainter *painter)
+{
+    const QRect rect = item->rect;
+    const QSize piece = style.skin().tiles(Separator, SkinState::Normal).size();
+    const int height = qBound(1, piece.height(), rect.height());
+    const int left = rect.left() + iconStripWidth(style, item) + 2;
+    style.skin().drawPiece(painter, Separator, SkinState::Normal,
+                           QRect(left, rect.top() + (rect.height() - height) / 2, rect.right() - 2 - left, height));
+}
+
+// Icon or check mark in the column before the caption.
+void drawItemMark(const SkinStyle &style, const QStyleOptionMenuItem *item, QPainter *painter, const QWidget *widget,
+                  SkinState state, const QColor &color, const QRect &column)
+{
+    if (!item->icon.isNull()) {
+        const int extent = style.proxy()->pixelMetric(QStyle::PM_SmallIconSize, item, widget);
+        const QIcon::Mode mode = !(item->state & QStyle::State_Enabled) ? QIcon::Disabled
+                                 : state == SkinState::Hot              ? QIcon::Active
+                                                                         : QIcon::Normal;
+        item->icon.paint(painter, QStyle::alignedRect(item->direction, Qt::AlignCenter, QSize(extent, extent), column),
+                         Qt::AlignCenter, mode);
+    } else if (item->checkType != QStyleOptionMenuItem::NotCheckable && item->checked) {
+        QStyleOptionMenuItem check = *item;
+        check.rect = QStyle::alignedRect(item->direction, Qt::AlignCenter, QSize(12, 12), column);
+        check.palette.setColor(QPalette::WindowText, color);
+        check.palette.setColor(QPalette::Text, color);
+        style.proxy()->drawPrimitive(QStyle::PE_IndicatorMenuCheckMark, &check, painter, widget);
+    }
+}
+
+// The caption on the left, its shortcut (after a tab) on the right.
+void drawItemText(const SkinStyle &style, const QStyleOptionMenuItem *item, QPainter *painter, const QWidget *widget,
+                  const QColor &color, const QRect &textRect)
+{
+    QString caption = item->text;
+    QString shortcut;
+    if (const qsizetype tab = caption.indexOf(u'\t'); tab >= 0) {
+        shortcut = caption.mid(tab + 1);
+        caption.truncate(tab);
+    }
+    painter->save();
+    painter->setPen(color);
+    painter->setFont(item->font);
+    const int flags = Qt::AlignVCenter | Qt::TextSingleLine | mnemonicFlags(style, item, widget);
+    painter->drawText(textRect, flags | Qt::AlignLeft, caption);
+    if (!shortcut.isEmpty())
+        painter->drawText(textRect, flags | Qt::AlignRight, shortcut);
+    painter->restore();
+}
+
+void drawSubMenuArrow(const SkinStyle &style, const QStyleOptionMenuItem *item, QPainter *painter,
+                      const QWidget *widget, const QColor &color)
+{
+    const QRect rect = item->rect;
+    QStyleOptionMenuItem arrow = *item;
+    arrow.rect = QRect(rect.right() - ItemRightRoom + 6, rect.top() + (rect.height() - 8) / 2, 8, 8);
+    arrow.palette.setColor(QPalette::ButtonText, color);
+    arrow.palette.setColor(QPalette::WindowText, color);
+    arrow.state &= ~QStyle::State_Selected;
+    style.proxy()->drawPrimitive(item->direction == Qt::RightToLeft ? QStyle::PE_IndicatorArrowLeft
+                                                                    : QStyle::PE_IndicatorArrowRight,
+                                 &arrow, painter, widget);
+}
+
+} // namespace
+
 bool drawMenuItem(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *widget)
 {
     const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
@@ -129,11 +197,7 @@ bool drawMenuItem(const SkinStyle &style, const QStyleOption *option, QPainter *
         style.skin().drawPiece(painter, style.menuSupport().IcoLineSkin, SkinState::Normal,
                                QRect(rect.left(), rect.top(), strip, rect.height()));
     if (item->menuItemType == QStyleOptionMenuItem::Separator) {
-        const QSize piece = style.skin().tiles(Separator, SkinState::Normal).size();
-        const int height = qBound(1, piece.height(), rect.height());
-        const int left = rect.left() + iconStripWidth(style, item) + 2;
-        style.skin().drawPiece(painter, Separator, SkinState::Normal,
-                               QRect(left, rect.top() + (rect.height() - height) / 2, rect.right() - 2 - left, height));
+        drawSeparator(style, item, painter);
         return true;
     }
 
@@ -141,50 +205,11 @@ bool drawMenuItem(const SkinStyle &style, const QStyleOption *option, QPainter *
     style.skin().drawPiece(painter, MenuItem, state, rect);
     const QColor color = textColor(style, option, state);
     const int left = textLeft(style, item);
-
-    // Icon or check mark in the column before the caption.
-    const QRect column(rect.left(), rect.top(), left - 4, rect.height());
-    if (!item->icon.isNull()) {
-        const int extent = style.proxy()->pixelMetric(QStyle::PM_SmallIconSize, option, widget);
-        const QIcon::Mode mode = !(item->state & QStyle::State_Enabled) ? QIcon::Disabled
-                                 : state == SkinState::Hot              ? QIcon::Active
-                                                                         : QIcon::Normal;
-        item->icon.paint(painter, QStyle::alignedRect(option->direction, Qt::AlignCenter, QSize(extent, extent), column),
-                         Qt::AlignCenter, mode);
-    } else if (item->checkType != QStyleOptionMenuItem::NotCheckable && item->checked) {
-        QStyleOptionMenuItem check = *item;
-        check.rect = QStyle::alignedRect(option->direction, Qt::AlignCenter, QSize(12, 12), column);
-        check.palette.setColor(QPalette::WindowText, color);
-        check.palette.setColor(QPalette::Text, color);
-        style.proxy()->drawPrimitive(QStyle::PE_IndicatorMenuCheckMark, &check, painter, widget);
-    }
-
-    QString caption = item->text;
-    QString shortcut;
-    if (const qsizetype tab = caption.indexOf(u'\t'); tab >= 0) {
-        shortcut = caption.mid(tab + 1);
-        caption.truncate(tab);
-    }
-    const QRect textRect(rect.left() + left, rect.top(), rect.width() - left - ItemRightRoom, rect.height());
-    painter->save();
-    painter->setPen(color);
-    painter->setFont(item->font);
-    const int flags = Qt::AlignVCenter | Qt::TextSingleLine | mnemonicFlags(style, option, widget);
-    painter->drawText(textRect, flags | Qt::AlignLeft, caption);
-    if (!shortcut.isEmpty())
-        painter->drawText(textRect, flags | Qt::AlignRight, shortcut);
-    painter->restore();
-
-    if (item->menuItemType == QStyleOptionMenuItem::SubMenu) {
-        QStyleOptionMenuItem arrow = *item;
-        arrow.rect = QRect(rect.right() - ItemRightRoom + 6, rect.top() + (rect.height() - 8) / 2, 8, 8);
-        arrow.palette.setColor(QPalette::ButtonText, color);
-        arrow.palette.setColor(QPalette::WindowText, color);
-        arrow.state &= ~QStyle::State_Selected;
-        style.proxy()->drawPrimitive(option->direction == Qt::RightToLeft ? QStyle::PE_IndicatorArrowLeft
-                                                                          : QStyle::PE_IndicatorArrowRight,
-                                     &arrow, painter, widget);
-    }
+    drawItemMark(style, item, painter, widget, state, color, QRect(rect.left(), rect.top(), left - 4, rect.height()));
+    drawItemText(style, item, painter, widget, color,
+                 QRect(rect.left() + left, rect.top(), rect.width() - left - ItemRightRoom, rect.height()));
+    if (item->menuItemType == QStyleOptionMenuItem::SubMenu)
+        drawSubMenuArrow(style, item, painter, widget, color);
     return true;
 }
 

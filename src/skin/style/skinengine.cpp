@@ -3,6 +3,7 @@
 #include "skin/data/tsskinmanager.h"
 #include "skin/style/skinpainter.h"
 #include "skin/style/skinstyle.h"
+#include "skin/style/skinsection.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -58,7 +59,8 @@ void SkinEngine::follow()
     if (!model)
         return;
     m_model = model;
-    m_painter = painterFor(model);
+    // One painter per skin, given with the style to every window and control that takes it.
+    m_painter = std::make_shared<const SkinPainter>(model);
     m_style = new SkinStyle(m_painter, m_manager->menuSupport());
     m_style->setParent(this);
     m_skinning.emplace(m_style, m_painter, *m_manager);
@@ -134,7 +136,7 @@ void SkinEngine::considerChild(QWidget *child)
 void SkinEngine::repaintSkinAwareControls()
 {
     for (QWidget *widget : QApplication::allWidgets()) {
-        if (widget->metaObject()->indexOfProperty("skinSection") >= 0)
+        if (skinSectionOwner(widget))
             widget->update();
     }
 }

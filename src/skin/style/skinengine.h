@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-class TsSkinManager;
-
 namespace skin {
+
+class TsSkinManager;
 
 class SkinModel;
 class SkinPainter;

@@ -39,21 +39,4 @@ void SkinPainter::fillBackground(QPainter *painter, QStringView section, SkinSta
     painter->fillRect(rect, color(section, state));
 }
 
-std::shared_ptr<const SkinPainter> painterFor(const std::shared_ptr<const SkinModel> &model)
-{
-    // Weak on both sides: whoever draws keeps the painter alive, and nothing
-    // holding pixmaps outlives the application.
-    static std::weak_ptr<const SkinModel> lastModel;
-    static std::weak_ptr<const SkinPainter> lastPainter;
-    if (!model)
-        return nullptr;
-    std::shared_ptr<const SkinPainter> painter = lastPainter.lock();
-    if (!painter || lastModel.lock() != model) {
-        painter = std::make_shared<const SkinPainter>(model);
-        lastModel = model;
-        lastPainter = painter;
-    }
-    return painter;
-}
-
 } // namespace skin

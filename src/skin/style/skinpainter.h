@@ -43,7 +43,4 @@ private:
     mutable QHash<QString, TileSet> m_tiles;
 };
 
-// One painter per skin, so every user shares its cache; null for no skin.
-std::shared_ptr<const SkinPainter> painterFor(const std::shared_ptr<const SkinModel> &model);
-
 } // namespace skin

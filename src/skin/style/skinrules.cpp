@@ -1,6 +1,7 @@
 #include "skin/style/skinrules.h"
 
 #include "skin/data/tsskinmanager.h"
+#include "skin/style/skinsection.h"
 #include "windowing/form.h"
 
 #include <QDialog>
@@ -13,7 +14,7 @@ namespace {
 
 bool isSkinAware(const QWidget *widget)
 {
-    return widget->metaObject()->indexOfProperty("skinSection") >= 0;
+    return skinSectionOwner(widget) != nullptr;
 }
 
 bool namedByThirdParty(const QWidget *widget, const TsSkinManager &manager)

@@ -3,7 +3,9 @@
 #include <QString>
 
 class QWidget;
+namespace skin {
 class TsSkinManager;
+}
 
 // Which windows and controls take the skin, by the manager's rules.
 namespace skin::rules {

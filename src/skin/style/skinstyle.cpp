@@ -76,10 +76,22 @@ SkinStyle::SkinStyle(std::shared_ptr<const SkinPainter> skin, const TsMenuSuppor
     setObjectName(QStringLiteral("skin"));
 }
 
-QString SkinStyle::windowSectionOf(const QWidget *widget)
+QString SkinStyle::windowSectionOf(const QWidget *widget) const
 {
-    const QVariant section = widget ? widget->window()->property("skinWindowSection") : QVariant();
-    return section.isValid() ? section.toString() : QStringLiteral("FORM");
+    const QWidget *window = widget ? widget->window() : nullptr;
+    for (const auto &[skinned, section] : m_windowSections) {
+        if (window && skinned == window)
+            return section;
+    }
+    return QStringLiteral("FORM");
+}
+
+void SkinStyle::setWindowSection(const QWidget *window, const QString &section)
+{
+    // Windows gone meanwhile leave null entries; drop them with the old one.
+    std::erase_if(m_windowSections, [window](const auto &entry) { return !entry.first || entry.first == window; });
+    if (!section.isEmpty())
+        m_windowSections.emplace_back(window, section);
 }
 
 void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,

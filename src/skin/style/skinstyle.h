@@ -3,9 +3,12 @@
 #include "skin/data/tsmenusupport.h"
 #include "skin/style/skinpainter.h"
 
+#include <QPointer>
 #include <QProxyStyle>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace skin {
 
@@ -20,9 +23,12 @@ public:
     SkinStyle(std::shared_ptr<const SkinPainter> skin, const TsMenuSupport &menuSupport);
 
     const SkinPainter &skin() const { return *m_skin; }
+    std::shared_ptr<const SkinPainter> painter() const { return m_skin; }
     const TsMenuSupport &menuSupport() const { return m_menuSupport; }
-    // The section a widget's window is drawn with ("FORM", "DIALOG").
-    static QString windowSectionOf(const QWidget *widget);
+    // The section a widget's window is drawn with ("FORM", "DIALOG"), as the
+    // window's skinning set it.
+    QString windowSectionOf(const QWidget *widget) const;
+    void setWindowSection(const QWidget *window, const QString &section);
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
@@ -44,6 +50,7 @@ public:
 private:
     std::shared_ptr<const SkinPainter> m_skin;
     TsMenuSupport m_menuSupport;
+    std::vector<std::pair<QPointer<const QWidget>, QString>> m_windowSections;
 };
 
 // Signatures of the handlers in the dispatch tables; a handler returns false

@@ -42,7 +42,6 @@ WindowFrame::WindowFrame(QWidget *window, std::shared_ptr<const SkinPainter> ski
                          Qt::WindowFlags flags)
     : QObject(window), m_window(window), m_skin(std::move(skin)), m_section(section), m_flags(flags)
 {
-    setObjectName(QStringLiteral("skinWindowFrame"));
     m_borders = m_skin->tiles(section, SkinState::Normal).borders();
     m_titleHeight = m_skin->intValue(TitleSection, u"HEIGHT", 0);
     if (m_titleHeight <= 0) {
@@ -78,8 +77,7 @@ WindowFrame::~WindowFrame()
 
 WindowFrame *WindowFrame::of(const QWidget *window)
 {
-    return window ? window->findChild<WindowFrame *>(QStringLiteral("skinWindowFrame"), Qt::FindDirectChildrenOnly)
-                  : nullptr;
+    return window ? window->findChild<WindowFrame *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 QMargins WindowFrame::margins() const

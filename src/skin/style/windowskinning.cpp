@@ -16,7 +16,6 @@ namespace skin {
 namespace {
 
 const char *const PaletteGuard = "skinPaletteGuard";
-const char *const WindowSection = "skinWindowSection";
 
 // The part of a window its contents live in: a main window's central
 // widget, else the contents rectangle. Laid out first, even while hidden.
@@ -157,7 +156,7 @@ SkinnedWindow WindowSkinning::apply(QWidget *window, const rules::WindowRule &ru
     takeStyle(window);
     for (QWidget *child : childWidgets(window))
         adoptChild(child, rule.kind, childWindow);
-    window->setProperty(WindowSection, rule.section);
+    m_style->setWindowSection(window, rule.section);
     window->setPalette(windowPalette(*m_skin, rule.section));
 
     if (rule.framed) {
@@ -202,7 +201,7 @@ void WindowSkinning::remove(const SkinnedWindow &record) const
         setFlagsQuietly(window, record.flags);
     }
     dropStyles(window);
-    window->setProperty(WindowSection, QVariant());
+    m_style->setWindowSection(window, QString());
     window->setPalette(record.hadOwnPalette ? record.palette : QPalette());
     keepClientSize(window, client);
     refreshDialogIcons(window);

@@ -10,9 +10,9 @@
 #include <functional>
 #include <memory>
 
-class TsSkinManager;
-
 namespace skin {
+
+class TsSkinManager;
 
 class SkinPainter;
 class SkinStyle;
