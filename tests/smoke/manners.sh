@@ -30,10 +30,17 @@ wait_exit() { # what seconds: sets rc; fails when the program does not end in ti
   timeout "$2" tail --pid="$pid" -f /dev/null || fail "program did not end $1 within $2 s"
   wait "$pid" || rc=$?
 }
-# Waits for a condition (a command) for up to a few seconds; a loaded machine
-# may take longer for the page view's start-up.
-until_true() { for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done; return 1; }
-until_long() { for _ in $(seq 400); do "$@" && return 0; sleep 0.05; done; return 1; }
+# Waits for a condition for up to a few seconds; a loaded machine may take
+# longer for the page view's start-up. The condition is a command line given
+# as one string and evaluated afresh on every try, so quote what must be read
+# again ('test "$(geom)" = "$moved"'), not what was true once.
+until_true() { for _ in $(seq 100); do eval "$*" && return 0; sleep 0.05; done; return 1; }
+until_long() { for _ in $(seq 400); do eval "$*" && return 0; sleep 0.05; done; return 1; }
+geom_is() { [ "$(geom)" = "$1" ]; }
+geom_not() { [ "$(geom)" != "$1" ]; }
+popups_more() { [ "$(popups)" -gt "$1" ]; }
+popups_back() { [ "$(popups)" -eq "$1" ]; }
+splash_at() { [ "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' ')" = "$2" ]; }
 gone() { ! "$wait_mapped" "$1" 0 >/dev/null; }
 geom() { xdotool getwindowgeometry --shell "$main" | awk -F= '/^(X|Y|WIDTH|HEIGHT)=/ { v[n++] = $2 } END { print v[0], v[1], v[2], v[3] }'; }
 popups() { search --onlyvisible --classname textbook | wc -l; }
@@ -102,7 +109,7 @@ say "quick click on the title: nothing moves, nothing follows"
 xdotool mousemove "$title_x" "$title_y" mousedown 1
 for step in 1 2 3 4 5 6 7 8; do xdotool mousemove $((title_x + 5 * step)) $((title_y + 4 * step)); sleep 0.02; done
 xdotool mouseup 1
-until_true test "$(geom)" != "$start" || fail "press-hold-drag did not move the window"
+until_true 'geom_not "$start"' || fail "press-hold-drag did not move the window"
 read -r nx ny _ < <(geom)
 [ $((nx - x)) -ge 20 ] && [ $((nx - x)) -le 45 ] && [ $((ny - y)) -ge 16 ] && [ $((ny - y)) -le 36 ] ||
   fail "press-hold-drag moved the window by $((nx - x)),$((ny - y)) for a drag of 40,32"
@@ -113,23 +120,23 @@ read -r x y w h < <(geom); title_x=$((x + 300)); title_y=$((y + 16)); moved=$(ge
 xdotool mousemove "$title_x" "$title_y" click --repeat 2 --delay 60 1
 until_true maximized || fail "double-click did not maximise: $(geom)"
 xdotool mousemove 300 16 click --repeat 2 --delay 60 1
-until_true test "$(geom)" = "$moved" || fail "second double-click did not restore: $(geom), was $moved"
+until_true 'geom_is "$moved"' || fail "second double-click did not restore: $(geom), was $moved"
 stays "double-click"
 say "double-click maximises, again restores"
 
 menus=$(popups)
 xdotool mousemove $((x + 20)) $((y + 17)) click 1
-until_true test "$(popups)" -gt "$menus" || fail "a click on the icon opened no system menu"
+until_true 'popups_more "$menus"' || fail "a click on the icon opened no system menu"
 import -window root "$shots/system-menu-$mode.png"
 xdotool key Escape
-until_true test "$(popups)" -eq "$menus" || fail "Escape left the system menu open"
+until_true 'popups_back "$menus"' || fail "Escape left the system menu open"
 stays "click on the icon"
 say "click on the icon opens the system menu"
 
 xdotool mousemove "$title_x" "$title_y" click 3
-until_true test "$(popups)" -gt "$menus" || fail "a right-click on the title opened no system menu"
+until_true 'popups_more "$menus"' || fail "a right-click on the title opened no system menu"
 xdotool key Escape
-until_true test "$(popups)" -eq "$menus" || fail "Escape left the system menu open"
+until_true 'popups_back "$menus"' || fail "Escape left the system menu open"
 stays "right-click"
 say "right-click on the title opens the system menu"
 
@@ -137,21 +144,21 @@ if [ "$mode" = bare ]; then
   # Without a window manager the program takes Alt+Space itself.
   xdotool mousemove "$title_x" $((title_y + 200)) click 1 # focus into the page area
   xdotool key alt+space
-  until_true test "$(popups)" -gt "$menus" || fail "Alt+Space opened no system menu"
+  until_true 'popups_more "$menus"' || fail "Alt+Space opened no system menu"
   xdotool key Escape
-  until_true test "$(popups)" -eq "$menus" || fail "Escape left the system menu open"
+  until_true 'popups_back "$menus"' || fail "Escape left the system menu open"
   say "Alt+Space opens the system menu"
 fi
 
 # Переместить, moved with the arrow keys and ended with Enter; then nothing follows.
 read -r x y w h < <(geom); title_x=$((x + 300)); title_y=$((y + 16))
 xdotool mousemove "$title_x" "$title_y" click 3
-until_true test "$(popups)" -gt "$menus" || fail "no system menu for Переместить"
+until_true 'popups_more "$menus"' || fail "no system menu for Переместить"
 xdotool key Down Return
-until_true test "$(popups)" -eq "$menus" || fail "the system menu stayed after Переместить"
+until_true 'popups_back "$menus"' || fail "the system menu stayed after Переместить"
 sleep 0.3 # the move is the window manager's, or ours, once the menu has let go
 xdotool key Right Right Right Down Return
-until_true test "$(geom)" != "$x $y $w $h" || fail "Переместить with the arrow keys did not move the window"
+until_true 'geom_not "$x $y $w $h"' || fail "Переместить with the arrow keys did not move the window"
 read -r nx ny _ < <(geom)
 [ "$nx" -gt "$x" ] && [ "$ny" -gt "$y" ] || fail "Переместить moved the window by $((nx - x)),$((ny - y))"
 stays "Переместить"
@@ -160,7 +167,7 @@ read -r x y w h < <(geom); title_x=$((x + 300)); title_y=$((y + 16))
 
 # Закрыть, the last item, ends the program with code 0.
 xdotool mousemove "$title_x" "$title_y" click 3
-until_true test "$(popups)" -gt "$menus" || fail "no system menu for Закрыть"
+until_true 'popups_more "$menus"' || fail "no system menu for Закрыть"
 [ "$(search --name 'Электронный учебник' | sort -u)" = "$first_id" ] ||
   fail "the main window's id changed: first $first_id, now $(search --name 'Электронный учебник')"
 xdotool key Up Return
@@ -195,8 +202,7 @@ if [ "$mode" = bare ]; then
     QT_SCALE_FACTOR=$factor "$exe" 2>>"$SMOKE_WORK/stderr" &
     pid=$!
     splash=$("$wait_mapped" Form2 20000) || fail "no title window at scale $factor"
-    until_true test "$(xdotool getwindowgeometry --shell "$splash" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' ')" = \
-      "X=101 Y=74 WIDTH=835 HEIGHT=610 " ||
+    until_true 'splash_at "$splash" "X=101 Y=74 WIDTH=835 HEIGHT=610 "' ||
       fail "title window at scale $factor: $(xdotool getwindowgeometry --shell "$splash" | tr '\n' ' ')"
     import -window root "$shots/splash-scale-$factor.png"
     xdotool mousemove 497 498 click 1
