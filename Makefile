@@ -29,8 +29,11 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j 2
 
+# The screen figures need a screen of their own: a wide Xvfb without a window manager.
+BENCH_XVFB = xvfb-run -a -s "-screen 0 1920x1200x24"
 bench: build
-	@set -e; for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@mkdir -p $(BUILD)/bench
+	@$(BENCH_XVFB) sh -c 'set -e; for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" 2>/dev/null; done' | tee $(BUILD)/bench/table.txt
 
 FUZZ_SECONDS ?= 60
 fuzz: deps
