@@ -216,14 +216,14 @@ private:
     {
         if (!LoadUntil(ours_, command, arrived))
             return false;
-        const QString path = browser::BrowserEngine::Instance().Server().Registry().PathOf(ours_->url().host());
+        const QString path = browser::BrowserEngine::Instance().Server().Registry().PathOf(ours_->url());
         const QUrl file = QUrl::fromLocalFile(path);
         return bare_->url() == file || LoadUntil(bare_, [&] { bare_->load(file); }, [&] { return bare_->url() == file; });
     }
     bool Open(const std::function<void()> &command, const QString &path)
     {
         const QString token = TokenOf(path);
-        return Run(command, [&] { return ours_->url().host() == token; });
+        return Run(command, [&] { return browser::ArchiveRegistry::TokenOf(ours_->url()) == token; });
     }
     bool Through(QWebEngineHistory *history, int step, const std::function<void()> &command)
     {

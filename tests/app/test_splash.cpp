@@ -234,7 +234,7 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), Form1);
         QCOMPARE(Form2->geometry(), QRect(101, 74, 835, 610));
         // The introduction opens.
-        QTRY_COMPARE(Form1->WebBrowser1->View()->url().host(),
+        QTRY_COMPARE(browser::ArchiveRegistry::TokenOf(Form1->WebBrowser1->View()->url()),
                      browser::ArchiveRegistry::TokenFor(app::PagePath(1)));
         // Coming back to the main window never shows the splash again.
         QEvent activate(QEvent::WindowActivate);
@@ -258,7 +258,7 @@ private slots:
         QTRY_VERIFY(App()->Terminated()); // the next loop takes the quit request
         QVERIFY(Form1->isVisible());
         // The introduction was still asked for.
-        QTRY_COMPARE(Form1->WebBrowser1->View()->url().host(), browser::ArchiveRegistry::TokenFor(app::PagePath(1)));
+        QTRY_COMPARE(browser::ArchiveRegistry::TokenOf(Form1->WebBrowser1->View()->url()), browser::ArchiveRegistry::TokenFor(app::PagePath(1)));
     }
 
     void quitWhileSplashIsUp()
