@@ -50,13 +50,18 @@ constexpr int kReadingMs = 1500; // the title window is read before its button i
 
 struct Options {
     int runs = 10, corpus = 6, navigations = 300;
+    bool startOnly = false;
 };
 
 Options ParseOptions(int argc, char **argv)
 {
     Options options;
-    for (int i = 1; i + 1 < argc; ++i) {
+    for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--start-only")
+            options.startOnly = true;
+        if (i + 1 == argc)
+            break;
         if (arg == "--runs")
             options.runs = std::atoi(argv[++i]);
         else if (arg == "--corpus")
@@ -300,6 +305,11 @@ int main(int argc, char **argv)
     table.Add("release of the title button -> introduction", "ms", Ok(oursIntro), Ok(bareIntro),
               {Target::RatioAtMost, 1.1});
 
+    if (options.startOnly) {
+        table.Print();
+        return 0;
+    }
+
     // Menu commands in this process's reader, the bare view beside it.
     application.CreateForm(Form1);
     application.CreateForm(Form2);
@@ -343,7 +353,7 @@ int main(int argc, char **argv)
         bare.LoadAndWait(pages[size_t(i)].file);
     }
     Wait(1000);
-    const double oursTwelve = double(TreeMemory(getpid())) / (1 << 20);
+    const double oursTwelve = double(TreeMemory(getpid(), bare.Pid())) / (1 << 20);
     const double bareTwelve = double(TreeMemory(bare.Pid())) / (1 << 20);
     for (int n = 0; n < options.navigations; ++n) {
         const Page &page = pages[size_t(n) % pages.size()];
@@ -351,7 +361,7 @@ int main(int argc, char **argv)
         bare.LoadAndWait(page.file);
     }
     Wait(1000);
-    const double oursAfter = double(TreeMemory(getpid())) / (1 << 20);
+    const double oursAfter = double(TreeMemory(getpid(), bare.Pid())) / (1 << 20);
     const double bareAfter = double(TreeMemory(bare.Pid())) / (1 << 20);
     table.Add("memory after the twelve pages", "MB", {oursTwelve}, {bareTwelve}, {Target::RatioAtMost, 1.1});
     table.Add("memory growth over " + std::to_string(options.navigations) + " navigations", "MB",

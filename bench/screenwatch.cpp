@@ -204,7 +204,7 @@ long long PssOf(pid_t pid)
 
 } // namespace
 
-long long TreeMemory(pid_t pid)
+long long TreeMemory(pid_t pid, pid_t except)
 {
     // Parents of every process, then the sum over `pid`'s descendants.
     std::multimap<pid_t, pid_t> children;
@@ -232,6 +232,8 @@ long long TreeMemory(pid_t pid)
     while (!todo.empty()) {
         const pid_t next = todo.back();
         todo.pop_back();
+        if (next == except)
+            continue;
         total += PssOf(next);
         auto [from, to] = children.equal_range(next);
         for (auto it = from; it != to; ++it)

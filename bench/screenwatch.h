@@ -61,5 +61,6 @@ private:
     Shm *shm_ = nullptr;
 };
 
-// The proportional set size of `pid` and every process below it, in bytes.
-long long TreeMemory(pid_t pid);
+// The proportional set size of `pid` and every process below it, in bytes;
+// the processes from `except` down are left out.
+long long TreeMemory(pid_t pid, pid_t except = -1);

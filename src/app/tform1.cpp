@@ -6,6 +6,12 @@
 #include "skin/style/skinengine.h"
 #include "windowing/accesskeys.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <functional>
+
 using app::PagePath;
 
 TForm1 *Form1 = nullptr;
@@ -15,6 +21,42 @@ namespace {
 // Designed placement and client size at 96 pixels per inch.
 constexpr QPoint kDesignedPosition(225, 166);
 constexpr QSize kDesignedClientSize(703, 446);
+
+// Runs `warmUp` once `window`'s first frame has been painted and flushed:
+// starting the web engine earlier would hold that frame up.
+class AfterFirstFrame : public QObject {
+public:
+    AfterFirstFrame(QWidget *window, std::function<void()> warmUp)
+        : QObject(window), window_(window), warmUp_(std::move(warmUp))
+    {
+        // Its children paint it, so the paint events to watch are theirs too.
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window() == window_) {
+            qApp->removeEventFilter(this);
+            // Queued: the frame is flushed to the screen when painting ends.
+            QTimer::singleShot(0, this, [this] {
+                warmUp_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget *window_;
+    std::function<void()> warmUp_;
+};
+
+void WarmUpWhileTitleShown(browser::TWebBrowser *browser, QWidget *title)
+{
+    new AfterFirstFrame(title, [browser] { browser->WarmUp(PagePath(1)); });
+}
 
 } // namespace
 
@@ -35,8 +77,7 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
 
 void TForm1::FormActivate()
 {
-    // Warm the web engine up while the title window is shown.
-    QMetaObject::invokeMethod(WebBrowser1, &browser::TWebBrowser::EnsureView, Qt::QueuedConnection);
+    WarmUpWhileTitleShown(WebBrowser1, Form2);
     Form2->ShowModal();
     WebBrowser1->Navigate(PagePath(1));
 }

@@ -61,6 +61,24 @@ void TWebBrowser::EnsureView()
     emit ViewCreated();
 }
 
+void TWebBrowser::WarmUp(const QString &path)
+{
+    EnsureView();
+    // Behind the title window the page is opened already, starting the page
+    // process; the first command to open it finds it open.
+    if (!IsUsablePath(path) || !view_->url().isEmpty())
+        return;
+    warmedUp_ = BrowserEngine::Instance().PageUrl(QFileInfo(path).absoluteFilePath());
+    view_->load(warmedUp_);
+}
+
+bool TWebBrowser::IsWarmedUp(const QUrl &url)
+{
+    const bool open = !warmedUp_.isEmpty() && url == warmedUp_ && view_->history()->count() <= 1;
+    warmedUp_.clear();
+    return open;
+}
+
 void TWebBrowser::OnRenderProcessEnded(QWebEnginePage::RenderProcessTerminationStatus status,
                                        int exitCode)
 {
@@ -86,7 +104,10 @@ void TWebBrowser::Navigate(const QString &path)
                                 .arg(path.simplified()));
     EnsureView();
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    view_->load(BrowserEngine::Instance().PageUrl(absolute));
+    const QUrl url = BrowserEngine::Instance().PageUrl(absolute);
+    if (IsWarmedUp(url))
+        return;
+    view_->load(url);
 }
 
 void TWebBrowser::GoBack()

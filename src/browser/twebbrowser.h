@@ -25,6 +25,9 @@ public:
 
     // Creates the web view now (warm-up).
     void EnsureView();
+    // Creates the web view and opens the page at `path` ahead of its first
+    // showing.
+    void WarmUp(const QString &path);
     QWebEngineView *View() { EnsureView(); return view_; }
     bool HasView() const { return view_ != nullptr; }
 
@@ -36,7 +39,12 @@ private:
     // dies too, our page saying what happened.
     void OnRenderProcessEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
 
+    // Whether `url` is the page opened by WarmUp and nothing since; asked
+    // once, by the first navigation.
+    bool IsWarmedUp(const QUrl &url);
+
     QWebEngineView *view_ = nullptr;
+    QUrl warmedUp_;
     QUrl lastEndedOn_;
     QElapsedTimer sinceLastEnd_;
 };

@@ -16,6 +16,7 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWebEngineHistory>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -236,6 +237,9 @@ private slots:
         // The introduction opens.
         QTRY_COMPARE(browser::ArchiveRegistry::TokenOf(Form1->WebBrowser1->View()->url()),
                      browser::ArchiveRegistry::TokenFor(app::PagePath(1)));
+        // Opened ahead behind the title window and again after it: one entry.
+        QTRY_VERIFY(!Form1->WebBrowser1->View()->page()->isLoading());
+        QCOMPARE(Form1->WebBrowser1->View()->history()->count(), 1);
         // Coming back to the main window never shows the splash again.
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(Form1, &activate);
