@@ -41,7 +41,8 @@ protected:
             qApp->removeEventFilter(this);
             // Queued: the frame is flushed to the screen when painting ends.
             QTimer::singleShot(0, this, [this] {
-                warmUp_();
+                if (window_->isVisible())
+                    warmUp_();
                 deleteLater();
             });
         }

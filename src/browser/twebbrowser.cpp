@@ -63,10 +63,13 @@ void TWebBrowser::EnsureView()
 
 void TWebBrowser::WarmUp(const QString &path)
 {
+    // Once anything was opened, warming up is past.
+    if (view_)
+        return;
     EnsureView();
     // Behind the title window the page is opened already, starting the page
     // process; the first command to open it finds it open.
-    if (!IsUsablePath(path) || !view_->url().isEmpty())
+    if (!IsUsablePath(path))
         return;
     warmedUp_ = BrowserEngine::Instance().PageUrl(QFileInfo(path).absoluteFilePath());
     view_->load(warmedUp_);

@@ -26,7 +26,7 @@ public:
     // Creates the web view now (warm-up).
     void EnsureView();
     // Creates the web view and opens the page at `path` ahead of its first
-    // showing.
+    // showing; nothing once the view exists.
     void WarmUp(const QString &path);
     QWebEngineView *View() { EnsureView(); return view_; }
     bool HasView() const { return view_ != nullptr; }
