@@ -10,7 +10,7 @@ BUILD := build-$(subst $(comma),-,$(SANITIZE))
 endif
 
 
-.PHONY: all deps build run test bench fuzz soak clean
+.PHONY: all deps build run test bench fuzz soak clean package package-check
 
 all: build
 
@@ -41,6 +41,16 @@ fuzz: deps
 
 soak: build
 	$(BUILD)/bench/soak
+
+# The Debian package in $(BUILD)/package/, checked by lintian (errors fail).
+package: build
+	@scripts/install-deps package
+	cd $(BUILD) && cpack -G DEB
+	lintian --display-info --pedantic --fail-on error $(BUILD)/package/textbook_*.deb
+
+# The package installed into a fresh Debian 12 root, run there as a user would, removed.
+package-check: package
+	packaging/package-check.sh $(BUILD)/package/textbook_*.deb $(BUILD)/package-check
 
 clean:
 	rm -rf build build-*

@@ -7,8 +7,8 @@
 int main(int argc, char **argv)
 {
     app::PrepareProcess();
-    if (!app::DisplayAvailable())
-        return app::ReportNoDisplay(argc > 0 ? argv[0] : "textbook");
+    if (const auto problem = app::DisplayProblem())
+        return app::ReportNoDisplay(argc > 0 ? argv[0] : "textbook", *problem);
 
     windowing::TApplication application(argc, argv);
     return application.Execute([&application] {

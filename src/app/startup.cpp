@@ -2,6 +2,7 @@
 
 #include "browser/browserengine.h"
 #include "windowing/errorbox.h"
+#include "windowing/nativewindow.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -20,18 +21,31 @@ void PrepareProcess()
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
-bool DisplayAvailable()
+namespace {
+
+bool DisplayNamed()
 {
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-int ReportNoDisplay(const char *argv0)
+} // namespace
+
+std::optional<QString> DisplayProblem()
+{
+    if (!DisplayNamed())
+        return QStringLiteral("No display to show the window on (DISPLAY is not set); "
+                              "run it under Xvfb: xvfb-run -a ./textbook");
+    // Qt would abort on a display it cannot open.
+    if (!windowing::native::DisplayOpens())
+        return QStringLiteral("Cannot open display \"%1\"").arg(qEnvironmentVariable("DISPLAY"));
+    return std::nullopt;
+}
+
+int ReportNoDisplay(const char *argv0, const QString &problem)
 {
     const QString text = windowing::StartupFailureText(
-        QStringLiteral("EInvalidOperation"), QFileInfo(QString::fromLocal8Bit(argv0)).fileName(), 0,
-        QStringLiteral("No display to show the window on (DISPLAY is not set); "
-                       "run it under Xvfb: xvfb-run -a ./textbook"));
+        QStringLiteral("EInvalidOperation"), QFileInfo(QString::fromLocal8Bit(argv0)).fileName(), 0, problem);
     std::fprintf(stderr, "%s: %s", windowing::kStartupFailureCaption, qPrintable(text));
     return 1;
 }

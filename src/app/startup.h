@@ -1,13 +1,19 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
 namespace app {
 
 // Process-wide settings that must precede the application object: URL
 // schemes of the browser component, engine flags, shared GL contexts.
 void PrepareProcess();
 
-bool DisplayAvailable();
+// What keeps the windows from being shown: no display named, or one that
+// cannot be opened; nothing when the display is there.
+std::optional<QString> DisplayProblem();
 // Prints the start-up failure for a missing display; returns the exit code.
-int ReportNoDisplay(const char *argv0);
+int ReportNoDisplay(const char *argv0, const QString &problem);
 
 } // namespace app

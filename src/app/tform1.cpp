@@ -65,6 +65,7 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
     setObjectName(QStringLiteral("Form1"));
+    browser::TWebBrowser::PrepareWindowSurface(this);
     // The look: the manager's settings are data beside the window definition.
     sSkinManager1 = new TsSkinManager(this);
     skin::SkinEngine::attach(sSkinManager1);
@@ -73,7 +74,8 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
     windowing::AssignAccessKeys(MainMenu1);
     resize(kDesignedClientSize.width(),
            kDesignedClientSize.height() + MainMenu1->sizeHint().height());
-    move(kDesignedPosition);
+    // The place is screen pixels at every density; the size follows the density.
+    move((QPointF(kDesignedPosition) / devicePixelRatioF()).toPoint());
 }
 
 void TForm1::FormActivate()

@@ -1,9 +1,32 @@
 #include "app/tform2.h"
 
 #include "app/tform1.h"
+#include "windowing/nativewindow.h"
 
 TForm2 *Form2 = nullptr;
 std::int32_t OpenPressed = 0;
+
+namespace {
+
+// The window's bounds are screen pixels at every density (FormActivate), so
+// its pictures and button keep their designed screen pixels inside them too;
+// scaled with the density they would run out of the window.
+void KeepScreenPixels(QWidget *area, qreal ratio)
+{
+    if (qFuzzyCompare(ratio, 1.0))
+        return;
+    for (QWidget *child : area->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect g = child->geometry();
+        child->setGeometry(QRectF(g.x() / ratio, g.y() / ratio, g.width() / ratio, g.height() / ratio).toRect());
+        if (auto *button = qobject_cast<windowing::TSpeedButton *>(child)) {
+            QPixmap glyph = button->Glyph();
+            glyph.setDevicePixelRatio(ratio);
+            button->setGlyph(glyph);
+        }
+    }
+}
+
+} // namespace
 
 TForm2::TForm2(QWidget *parent) : TForm(parent)
 {
@@ -11,18 +34,27 @@ TForm2::TForm2(QWidget *parent) : TForm(parent)
     setObjectName(QStringLiteral("Form2"));
     // No border or title bar, and no task-bar entry of its own.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    winId();
+    windowing::native::SkipTaskbar(windowHandle());
     clientArea->setBackgroundRole(QPalette::Button);
     move(114, 39);
     resize(814, 575);
+    KeepScreenPixels(clientArea, devicePixelRatioF());
 }
 
 void TForm2::FormActivate()
 {
-    // Fixed screen place and size, each a change of its own.
-    Form2->move(101, Form2->y());
-    Form2->move(101, 74);
-    Form2->resize(835, Form2->height());
-    Form2->resize(835, 610);
+    // Fixed screen place and size, each a change of its own; screen pixels
+    // at every density.
+    const qreal ratio = devicePixelRatioF();
+    const auto pixels = [ratio](int value) { return qRound(value / ratio); };
+    Form2->move(pixels(101), Form2->y());
+    Form2->move(pixels(101), pixels(74));
+    Form2->resize(pixels(835), Form2->height());
+    Form2->resize(pixels(835), pixels(610));
+    // Scaled coordinates cannot name every screen pixel (835 / 1.5).
+    if (!qFuzzyCompare(ratio, 1.0))
+        windowing::native::SetScreenGeometry(windowHandle(), QRect(101, 74, 835, 610));
 }
 
 void TForm2::SpeedButton1MouseUp(QObject *, windowing::TMouseButton, windowing::TShiftState, int, int)

@@ -62,8 +62,9 @@ QByteArray NoticePageHtml(const QString &path, const QString &what)
     const QString html = QStringLiteral(
         "<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"utf-8\">"
         "<title>Страница недоступна</title><style>"
-        "body{font-family:'DejaVu Sans',sans-serif;background:#f7f1e3;color:#3b2a1a;margin:0}"
-        ".box{max-width:40em;margin:3em auto;padding:1.5em 2em;background:#fffaf0;"
+        "body{font-family:'DejaVu Sans',sans-serif;background:#f7f1e3;color:#3b2a1a;margin:0;padding:0 1em}"
+        ".box{box-sizing:border-box;max-width:40em;margin:3em auto;padding:1.5em 2em;background:#fffaf0;"
+        "overflow-wrap:anywhere;"
         "border:1px solid #c9a66b;border-radius:6px}"
         "h1{font-size:1.4em;color:#7a4b12;margin-top:0}"
         ".file{font-weight:bold}.path{font-family:'DejaVu Sans Mono',monospace;font-size:.85em;"

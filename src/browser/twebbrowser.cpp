@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
@@ -36,6 +38,22 @@ TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+}
+
+void TWebBrowser::PrepareWindowSurface(QWidget *window)
+{
+    // A top level takes the surface kind its children ask for when its native
+    // window is made; the view asks for a GL surface, and adding it later
+    // re-creates the native window (a new window id, over the title window).
+    // A GL child present at creation settles the kind once. Where no GL
+    // context can be made the view draws in software and needs nothing.
+    if (!window || window->testAttribute(Qt::WA_WState_Created))
+        return;
+    if (QOpenGLContext probe; !probe.create())
+        return;
+    QOpenGLWidget settles(window);
+    settles.hide();
+    window->winId();
 }
 
 TWebBrowser::~TWebBrowser()

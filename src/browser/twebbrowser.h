@@ -23,6 +23,10 @@ public:
     void GoBack();
     void GoForward();
 
+    // Gives a top level that will hold a page view the native surface kind
+    // the view composes with, before that window is first created or shown.
+    static void PrepareWindowSurface(QWidget *window);
+
     // Creates the web view now (warm-up).
     void EnsureView();
     // Creates the web view and opens the page at `path` ahead of its first

@@ -2,6 +2,7 @@
 
 #include "windowing/applicationtitle.h"
 #include "windowing/errorbox.h"
+#include "windowing/formfont.h"
 #include "windowing/exceptions.h"
 
 #include <QEventLoop>
@@ -35,6 +36,7 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     if (icon_.isNull() || icon_.availableSizes().isEmpty())
         icon_ = style()->standardIcon(QStyle::SP_DesktopIcon);
     setWindowIcon(icon_);
+    UseFormFont();
     setQuitOnLastWindowClosed(false);
     installEventFilter(this);
     connect(this, &QGuiApplication::commitDataRequest, this, [this] { terminated_ = true; });
@@ -95,6 +97,7 @@ void TApplication::FormDestroyed(TForm *form)
 
 void TApplication::Terminate()
 {
+    stopRequested_ = true;
     postEvent(this, new QEvent(kStopRequest));
 }
 
@@ -190,6 +193,10 @@ void TApplication::HandleException(const std::exception &e)
         grabber->releaseMouse();
     if (dynamic_cast<const EAbort *>(&e))
         return;
+    // The program is ending: the box would only wait for an OK that ends
+    // nothing (as a message box takes the quit request and closes).
+    if (stopRequested_)
+        return;
     const QString text = ErrorBoxText(MessageOf(e));
     emit ExceptionShown(text);
     ShowErrorBox(title_, text);
@@ -270,8 +277,10 @@ bool TApplication::eventFilter(QObject *watched, QEvent *event)
     }
     switch (event->type()) {
     case QEvent::WindowActivate:
-        // A window blocked by a modal display cannot take the focus.
-        if (!form->isMinimized() && (modalForms_.empty() || modalForms_.back() == form))
+        // A window blocked by a modal display cannot take the focus, nor can
+        // one hidden again before the window manager's word of its activation
+        // came (a title window left at once).
+        if (form->isVisible() && !form->isMinimized() && (modalForms_.empty() || modalForms_.back() == form))
             FocusEntered(form);
         break;
     case QEvent::WindowStateChange:

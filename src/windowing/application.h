@@ -94,6 +94,7 @@ private:
     QIcon icon_;
     TForm *mainForm_ = nullptr;
     bool terminated_ = false;
+    bool stopRequested_ = false; // a quit request is on its way
     bool endStepsDone_ = false;
     int exitCode_ = 0;
     TShowCommand showCommand_ = TShowCommand::Normal;

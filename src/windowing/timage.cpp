@@ -29,8 +29,14 @@ QImage TImage::Rendered() const
 {
     if (!stretch_)
         return picture_;
-    if (scaled_.size() != size())
-        scaled_ = NearestNeighbourStretch(picture_, size());
+    // Stretched to the screen pixels it covers, so that it stays crisp at
+    // any density.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (scaled_.size() != pixels || !qFuzzyCompare(scaled_.devicePixelRatio(), ratio)) {
+        scaled_ = NearestNeighbourStretch(picture_, pixels);
+        scaled_.setDevicePixelRatio(ratio);
+    }
     return scaled_;
 }
 

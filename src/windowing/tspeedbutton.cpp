@@ -47,8 +47,9 @@ QPoint TSpeedButton::GlyphOffset(bool pressed) const
 {
     // Centred in the rectangle less one pixel on each side; halves truncate toward zero.
     const int inner = 2;
-    const int dx = (width() - inner - glyph_.width() + 1) / 2 + 1;
-    const int dy = (height() - inner - glyph_.height() + 1) / 2 + 1;
+    const QSize glyph = glyph_.deviceIndependentSize().toSize();
+    const int dx = (width() - inner - glyph.width() + 1) / 2 + 1;
+    const int dy = (height() - inner - glyph.height() + 1) / 2 + 1;
     return pressed ? QPoint(dx + 1, dy + 1) : QPoint(dx, dy);
 }
 

@@ -12,12 +12,14 @@
 #include "skin/data/tsskinmanager.h"
 #include "skin/style/skinengine.h"
 #include "skin/style/skinstyle.h"
+#include "skin/style/systemmenu.h"
 #include "skin/style/windowframe.h"
 #include "windowing/form.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
@@ -315,9 +317,18 @@ private slots:
         const QRect start = form.geometry();
         // Offscreen, no window system moves it: the frame follows the mouse itself.
         const QPoint onTitle = frame->titleBarRect().center() - QPoint(60, 0);
+        // A press alone, or one that ends within the drag distance, moves nothing.
+        QTest::mouseClick(&form, Qt::LeftButton, {}, onTitle);
         QTest::mousePress(&form, Qt::LeftButton, {}, onTitle);
-        QVERIFY(frame->followsMouse());
+        QTest::mouseMove(&form, onTitle + QPoint(1, 1));
+        QVERIFY(!frame->followsMouse());
+        QTest::mouseRelease(&form, Qt::LeftButton, {}, onTitle + QPoint(1, 1));
         QTest::mouseMove(&form, onTitle + QPoint(30, 20));
+        QCOMPARE(form.geometry(), start);
+        QTest::mousePress(&form, Qt::LeftButton, {}, onTitle);
+        QVERIFY(!frame->followsMouse());
+        QTest::mouseMove(&form, onTitle + QPoint(30, 20));
+        QVERIFY(frame->followsMouse());
         // The window came along: the pointer is over the same place of it again.
         QTest::mouseRelease(&form, Qt::LeftButton, {}, onTitle);
         QCOMPARE(form.geometry(), start.translated(30, 20));
@@ -335,6 +346,73 @@ private slots:
         QVERIFY(form.isMaximized());
         QTest::mouseDClick(&form, Qt::LeftButton, {}, onTitle);
         QVERIFY(!form.isMaximized());
+        QVERIFY(!frame->followsMouse());
+    }
+
+    // The system menu: its items by the window's state, and Закрыть as the
+    // close operation (Alt+F4 on it; the keys are tried on the real program).
+    void systemMenuItemsFollowTheState()
+    {
+        auto manager = makeManager(embeddedPackage());
+        FixtureForm form;
+        int closes = 0;
+        connect(&form, &windowing::TForm::OnClose, &form, [&closes](windowing::TCloseAction &) { ++closes; });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        skin::WindowFrame *frame = skin::WindowFrame::of(&form);
+        QVERIFY(frame->systemMenu());
+        QMenu *menu = frame->systemMenu()->menu();
+        const auto enabled = [menu] {
+            QStringList names;
+            for (QAction *action : menu->actions())
+                names << (action->isSeparator() ? QStringLiteral("-")
+                                                : (action->isEnabled() ? QString() : QStringLiteral("!"))
+                                                      + QString(action->text()).remove(u'&'));
+            return names.join(u' ');
+        };
+        // A right click on the title opens it; the items are set as it opens.
+        QTest::mouseClick(&form, Qt::RightButton, {}, frame->titleBarRect().center());
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(enabled(), QStringLiteral("!Восстановить Переместить Размер Свернуть Развернуть - Закрыть"));
+        QCOMPARE(menu->actions().last()->shortcut(), QKeySequence(QStringLiteral("Alt+F4")));
+        menu->hide();
+        frame->toggleMaximized();
+        QVERIFY(form.isMaximized());
+        frame->systemMenu()->popupFromKeyboard();
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(enabled(), QStringLiteral("Восстановить !Переместить !Размер Свернуть !Развернуть - Закрыть"));
+        QCOMPARE(menu->activeAction(), menu->actions().first());
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!form.isMaximized());
+        QVERIFY(!menu->isVisible());
+
+        menu->actions().last()->trigger();
+        QTRY_COMPARE(closes, 1);
+    }
+
+    // Move from the system menu where no window manager answers: the window
+    // follows the pointer with no button held until a click; Escape puts it back.
+    void systemMenuMoveFollowsThePointer()
+    {
+        auto manager = makeManager(embeddedPackage());
+        FixtureForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        skin::WindowFrame *frame = skin::WindowFrame::of(&form);
+        const QRect start = form.geometry();
+        const QPoint anchor = frame->titleBarRect().center();
+        for (const bool keep : {false, true}) {
+            frame->startKeyboardDrag(false);
+            QVERIFY(frame->followsMouse());
+            QTest::mouseMove(&form, anchor + QPoint(25, 15));
+            QCOMPARE(form.geometry(), start.translated(25, 15));
+            if (keep)
+                QTest::mouseClick(&form, Qt::LeftButton, {}, anchor);
+            else
+                QTest::keyClick(&form, Qt::Key_Escape);
+            QVERIFY(!frame->followsMouse());
+            QCOMPARE(form.geometry(), keep ? start.translated(25, 15) : start);
+        }
     }
 };
 

@@ -7,19 +7,10 @@ exe=$(readlink -f "$1")
 data=$2
 send_close=$(readlink -f "$3")
 
-if [ -z "${SMOKE_INNER:-}" ]; then
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  cp -r "$data" "$work/Data"
-  export SMOKE_INNER=1 SMOKE_WORK=$work
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
-cd "$SMOKE_WORK"
+. "$(dirname "$0")/in_fresh_folder.sh"
 shots=${SMOKE_SHOTS:-$SMOKE_WORK}
 fail() { echo "smoke: FAIL: $*" >&2; import -window root "$shots/fail.png" 2>/dev/null || true; exit 1; }
-# Polls rather than --sync: a window that goes away during the search (the main
-# window gets a new native window when the page view is made) makes xdotool fail.
+# Polls rather than --sync: a window that goes away during the search makes xdotool fail.
 find_window() {
   local id
   for _ in $(seq 300); do
@@ -48,14 +39,11 @@ case "$(geometry "$splash")" in
   *) fail "title window geometry: $(geometry "$splash")" ;;
 esac
 import -window root "$shots/splash.png"
-# The button: 288..505 x 368..481 inside the window. Clicked again, as a user
-# would, when a click came while the engine was still starting.
-for _ in $(seq 5); do
-  xdotool mousemove 497 498 click 1
-  for _ in $(seq 20); do
-    xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 || break 2
-    sleep 0.1
-  done
+# The button: 288..505 x 368..481 inside the window. One click, as a user gives it.
+xdotool mousemove 497 498 click 1
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 || break
+  sleep 0.1
 done
 xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 && fail "the button did not close the title window"
 # The introduction, rendered into the page area of the main window.

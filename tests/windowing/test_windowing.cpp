@@ -5,6 +5,7 @@
 #include "windowing/applicationtitle.h"
 #include "windowing/errorbox.h"
 #include "windowing/exceptions.h"
+#include "windowing/formfont.h"
 
 #include "support/boxcloser.h"
 
@@ -51,6 +52,18 @@ protected:
 class WindowingTest : public QObject {
     Q_OBJECT
 private slots:
+    // The designed face and height give the designed text height at 96 dpi.
+    void formFontHasTheDesignedTextHeight()
+    {
+        QCOMPARE(QFontInfo(FormFont()).family(), QStringLiteral("DejaVu Sans"));
+        QFont designed(QStringLiteral("MS Sans Serif"));
+        designed.setPointSizeF(8.25);
+        QCOMPARE(QFontInfo(designed).family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(QApplication::font(), FormFont());
+        if (qFuzzyCompare(qApp->primaryScreen()->logicalDotsPerInch(), 96.0))
+            QCOMPARE(QFontMetrics(QApplication::font()).height(), 13);
+    }
+
     void title_data()
     {
         QTest::addColumn<QString>("path");
@@ -227,6 +240,15 @@ private slots:
         QCOMPARE(app->FocusedForm(), a);
         QApplication::sendEvent(a, &activate);
         QCOMPARE(log.size(), 3);
+
+        // A window manager's late word that a window already hidden again
+        // (a title window left at once) was activated changes nothing, so
+        // the window shown now raises no second event when it is activated.
+        a->show();
+        QApplication::sendEvent(b, &activate);
+        QApplication::sendEvent(a, &activate);
+        QCOMPARE(log.size(), 3);
+        a->hide();
 
         a->log = b->log = nullptr;
         delete a; // destroying takes it out of the record

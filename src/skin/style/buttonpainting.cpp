@@ -1,5 +1,7 @@
 #include "skin/style/buttonpainting.h"
 
+#include "skin/style/menupainting.h"
+
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyleOptionToolButton>
@@ -75,6 +77,8 @@ bool drawToolButton(const SkinStyle &style, const QStyleOptionComplex *complex, 
     const auto *option = qstyleoption_cast<const QStyleOptionToolButton *>(complex);
     if (!option)
         return false;
+    if (menus::isBarExtension(widget))
+        return menus::drawBarExtension(style, option, painter, widget);
     const QString named = widget ? widget->property("skinSection").toString() : QString();
     const QString section = named.isEmpty() ? ToolButton.toString() : named;
     const QRect face = style.proxy()->subControlRect(QStyle::CC_ToolButton, option, QStyle::SC_ToolButton, widget);

@@ -86,6 +86,31 @@ bool drawBarItem(const SkinStyle &style, const QStyleOption *option, QPainter *p
     return true;
 }
 
+bool isBarExtension(const QWidget *widget)
+{
+    return widget && widget->objectName() == u"qt_menubar_ext_button";
+}
+
+bool drawBarExtension(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *widget)
+{
+    const QRect rect = widget ? widget->rect() : option->rect;
+    style.skin().drawPiece(painter, MenuLine, SkinState::Normal, rect);
+    SkinState state = SkinState::Normal;
+    if (option->state & (QStyle::State_Sunken | QStyle::State_On))
+        state = SkinState::Pressed;
+    else if (option->state & QStyle::State_MouseOver)
+        state = SkinState::Hot;
+    if (state != SkinState::Normal)
+        style.skin().drawPiece(painter, MenuItem, state, rect);
+    painter->save();
+    painter->setPen(textColor(style, option, state == SkinState::Pressed ? SkinState::Hot : state));
+    if (widget)
+        painter->setFont(widget->font());
+    painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("»"));
+    painter->restore();
+    return true;
+}
+
 bool drawMenuPanel(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *)
 {
     style.skin().drawPiece(painter, MainMenu, SkinState::Normal, option->rect);

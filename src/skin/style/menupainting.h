@@ -23,6 +23,11 @@ bool drawMenuItem(const SkinStyle &, const QStyleOption *, QPainter *, const QWi
 std::optional<QSize> barItemSize(const SkinStyle &, const QStyleOption *, const QSize &, const QWidget *);
 std::optional<QSize> menuItemSize(const SkinStyle &, const QStyleOption *, const QSize &, const QWidget *);
 
+// The menu bar's overflow button, drawn like one of the bar's items.
+bool isBarExtension(const QWidget *widget);
+bool drawBarExtension(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
+constexpr int BarExtensionWidth = 18;
+
 // Width of the icon strip, 0 when the skin has no IcoLineSkin section.
 int iconStripWidth(const SkinStyle &style, const QStyleOption *option);
 int panelWidth(const SkinStyle &style);

@@ -143,6 +143,10 @@ int SkinStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const
         return 0;
     case PM_MenuPanelWidth:
         return menus::panelWidth(*this);
+    case PM_ToolBarExtensionExtent:
+        if (widget && widget->inherits("QMenuBar"))
+            return menus::BarExtensionWidth;
+        return QProxyStyle::pixelMetric(metric, option, widget);
     case PM_TitleBarHeight:
         return m_skin->intValue(u"FORMTITLE", u"HEIGHT", QProxyStyle::pixelMetric(metric, option, widget));
     default:

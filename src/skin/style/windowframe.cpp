@@ -1,6 +1,11 @@
 #include "skin/style/windowframe.h"
 
+#include "skin/style/systemmenu.h"
+#include "windowing/nativewindow.h"
+
 #include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
@@ -12,6 +17,8 @@ namespace {
 constexpr QStringView TitleSection = u"FORMTITLE";
 constexpr int DefaultTitleHeight = 24;
 constexpr int CornerGrip = 12; // corners resize both ways this far along the edges
+constexpr int ButtonWatchMs = 20;
+constexpr int KeyStep = 8; // pixels per arrow key in a keyboard move
 
 constexpr QStyle::SubControl CaptionButtons[] = {QStyle::SC_TitleBarCloseButton, QStyle::SC_TitleBarMaxButton,
                                                  QStyle::SC_TitleBarNormalButton, QStyle::SC_TitleBarMinButton};
@@ -45,6 +52,16 @@ WindowFrame::WindowFrame(QWidget *window, std::shared_ptr<const SkinPainter> ski
     m_hadMouseTracking = window->hasMouseTracking();
     window->setMouseTracking(true);
     window->installEventFilter(this);
+    m_buttonWatch.setInterval(ButtonWatchMs);
+    connect(&m_buttonWatch, &QTimer::timeout, this, [this] {
+        if (windowing::native::LeftButtonHeld())
+            return;
+        m_buttonWatch.stop();
+        if (m_window)
+            windowing::native::CancelMoveResize(m_window->windowHandle());
+    });
+    if (flags & Qt::WindowSystemMenuHint)
+        m_systemMenu = new SystemMenu(this);
     updateShape();
 }
 
@@ -83,6 +100,16 @@ bool WindowFrame::isResizable() const
     if (!m_window || m_window->isMaximized() || m_window->isFullScreen())
         return false;
     return m_window->minimumSize() != m_window->maximumSize() && !(m_flags & Qt::MSWindowsFixedSizeDialogHint);
+}
+
+bool WindowFrame::canMinimize() const
+{
+    return bool(m_flags & Qt::WindowMinimizeButtonHint);
+}
+
+bool WindowFrame::canClose() const
+{
+    return bool(m_flags & Qt::WindowCloseButtonHint);
 }
 
 bool WindowFrame::canMaximize() const
@@ -171,6 +198,25 @@ bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_window)
         return false;
+    if (m_keyboardDrag) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            followMouse(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            endKeyboardDrag(true);
+            return true;
+        case QEvent::MouseButtonRelease:
+            return true;
+        case QEvent::KeyPress:
+            return keyDuringDrag(static_cast<QKeyEvent *>(event));
+        case QEvent::KeyRelease:
+            return true;
+        default:
+            break;
+        }
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
@@ -181,7 +227,7 @@ bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseMove: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (m_drag == Drag::None && m_pressed == QStyle::SC_None
+        if (m_drag == Drag::None && m_pressed == QStyle::SC_None && !m_pending
             && m_window->contentsRect().contains(mouse->position().toPoint())) {
             setHovered(QStyle::SC_None);
             updateCursor(mouse->position().toPoint());
@@ -195,12 +241,20 @@ bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint pos = mouse->position().toPoint();
-        if (mouse->button() != Qt::LeftButton || !titleBarRect().contains(pos))
-            return !m_window->contentsRect().contains(pos);
-        if (buttonAt(pos) == QStyle::SC_None && canMaximize())
-            toggleMaximized();
-        else
+        if (mouse->button() != Qt::LeftButton || !titleBarRect().contains(pos)) {
+            if (m_window->contentsRect().contains(pos))
+                return false;
+            press(mouse); // a second click on an edge is a press like the first
+            return true;
+        }
+        const QStyle::SubControl part = buttonAt(pos);
+        if (part == QStyle::SC_None && !onIcon(pos)) {
+            m_pending = false;
+            if (canMaximize() || m_window->isMaximized())
+                toggleMaximized();
+        } else {
             press(mouse); // a quick second click on a button is a click
+        }
         return true;
     }
     case QEvent::Leave:
@@ -232,20 +286,17 @@ void WindowFrame::press(QMouseEvent *event)
         repaintTitle();
         return;
     }
-    QWindow *handle = m_window->windowHandle();
-    const Qt::Edges edges = edgesAt(pos);
-    if (edges) {
-        if (handle && handle->startSystemResize(edges))
-            return;
-        m_drag = Drag::Resize;
-        m_dragEdges = edges;
-    } else if (titleBarRect().contains(pos)) {
-        if (handle && handle->startSystemMove())
-            return;
-        m_drag = Drag::Move;
-    } else {
+    if (onIcon(pos) && m_systemMenu) {
+        const QRect title = titleBarRect();
+        m_systemMenu->popup(m_window->mapToGlobal(QPoint(title.left(), title.bottom() + 1)));
         return;
     }
+    const Qt::Edges edges = edgesAt(pos);
+    if (!edges && !titleBarRect().contains(pos))
+        return;
+    // Nothing moves yet: a press that ends here is a click.
+    m_pending = true;
+    m_pendingEdges = edges;
     m_pressGlobal = event->globalPosition().toPoint();
     m_startGeometry = m_window->geometry();
 }
@@ -253,9 +304,21 @@ void WindowFrame::press(QMouseEvent *event)
 void WindowFrame::move(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
+    const QPoint global = event->globalPosition().toPoint();
+    if (m_pending) {
+        if (!(event->buttons() & Qt::LeftButton)) {
+            m_pending = false;
+        } else if ((global - m_pressGlobal).manhattanLength() >= QApplication::startDragDistance()) {
+            m_pending = false;
+            beginDrag(m_pendingEdges);
+            if (m_drag != Drag::None)
+                followMouse(global);
+        }
+        return;
+    }
     if (m_drag != Drag::None) {
         if (event->buttons() & Qt::LeftButton)
-            followMouse(event->globalPosition().toPoint());
+            followMouse(global);
         else
             m_drag = Drag::None;
         return;
@@ -274,17 +337,27 @@ void WindowFrame::move(QMouseEvent *event)
 
 bool WindowFrame::release(QMouseEvent *event)
 {
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::RightButton && m_systemMenu && titleBarRect().contains(pos)
+        && buttonAt(pos) == QStyle::SC_None) {
+        m_systemMenu->popup(event->globalPosition().toPoint());
+        return true;
+    }
     if (event->button() != Qt::LeftButton)
-        return !m_window->contentsRect().contains(event->position().toPoint());
+        return !m_window->contentsRect().contains(pos);
+    if (m_pending) {
+        m_pending = false; // a click; a second one soon after is a double click
+        return true;
+    }
     if (m_drag != Drag::None) {
         followMouse(event->globalPosition().toPoint());
         m_drag = Drag::None;
         return true;
     }
     if (m_pressed == QStyle::SC_None)
-        return !m_window->contentsRect().contains(event->position().toPoint());
+        return !m_window->contentsRect().contains(pos);
     const QStyle::SubControl pressed = m_pressed;
-    const bool inside = buttonAt(event->position().toPoint()) == pressed;
+    const bool inside = buttonAt(pos) == pressed;
     m_pressed = QStyle::SC_None;
     m_pressedInside = false;
     m_hovered = inside ? pressed : QStyle::SC_None;
@@ -292,6 +365,84 @@ bool WindowFrame::release(QMouseEvent *event)
     if (inside)
         act(pressed);
     return true;
+}
+
+void WindowFrame::beginDrag(Qt::Edges edges)
+{
+    if (QWindow *handle = m_window->windowHandle()) {
+        if (edges ? handle->startSystemResize(edges) : handle->startSystemMove()) {
+            watchButton();
+            return;
+        }
+    }
+    m_drag = edges ? Drag::Resize : Drag::Move;
+    m_dragEdges = edges;
+}
+
+void WindowFrame::watchButton()
+{
+    // The manager takes the pointer and ends on the release it sees; one that
+    // came before it took over would leave the window on the pointer.
+    m_buttonWatch.start();
+}
+
+void WindowFrame::startKeyboardDrag(bool resize)
+{
+    if (!m_window || (resize ? !isResizable() : (m_window->isMaximized() || m_window->isMinimized())))
+        return;
+    if (windowing::native::StartKeyboardMoveResize(m_window->windowHandle(), resize))
+        return;
+    m_keyboardDrag = true;
+    m_drag = resize ? Drag::Resize : Drag::Move;
+    m_dragEdges = resize ? Qt::Edges(Qt::RightEdge | Qt::BottomEdge) : Qt::Edges();
+    m_startGeometry = m_window->geometry();
+    const QPoint anchor = resize ? QPoint(m_window->width() - 1, m_window->height() - 1) : titleBarRect().center();
+    m_pressGlobal = m_window->mapToGlobal(anchor);
+    QCursor::setPos(m_pressGlobal);
+    m_window->grabMouse(resize ? cursorFor(m_dragEdges) : Qt::SizeAllCursor);
+    m_window->grabKeyboard();
+}
+
+bool WindowFrame::keyDuringDrag(QKeyEvent *event)
+{
+    QPoint step;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        endKeyboardDrag(true);
+        return true;
+    case Qt::Key_Escape:
+        endKeyboardDrag(false);
+        return true;
+    case Qt::Key_Left: step = QPoint(-KeyStep, 0); break;
+    case Qt::Key_Right: step = QPoint(KeyStep, 0); break;
+    case Qt::Key_Up: step = QPoint(0, -KeyStep); break;
+    case Qt::Key_Down: step = QPoint(0, KeyStep); break;
+    default:
+        return true;
+    }
+    const QPoint to = QCursor::pos() + step;
+    QCursor::setPos(to);
+    followMouse(to);
+    return true;
+}
+
+void WindowFrame::endKeyboardDrag(bool keep)
+{
+    m_keyboardDrag = false;
+    m_drag = Drag::None;
+    m_window->releaseMouse();
+    m_window->releaseKeyboard();
+    if (!keep)
+        m_window->setGeometry(m_startGeometry);
+}
+
+bool WindowFrame::onIcon(QPoint pos) const
+{
+    const QStyleOptionTitleBar option = titleBarOption();
+    return (option.subControls & QStyle::SC_TitleBarSysMenu)
+        && m_window->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarSysMenu, m_window)
+               .contains(pos);
 }
 
 void WindowFrame::followMouse(QPoint global)
@@ -359,6 +510,14 @@ void WindowFrame::act(QStyle::SubControl control)
 void WindowFrame::minimize()
 {
     m_window->showMinimized();
+}
+
+void WindowFrame::restore()
+{
+    if (m_window->isMinimized())
+        m_window->showNormal();
+    else if (m_window->isMaximized())
+        toggleMaximized();
 }
 
 void WindowFrame::toggleMaximized()

@@ -1,0 +1,32 @@
+#pragma once
+
+class QRect;
+class QWindow;
+
+// What the window layer asks of the X window system itself, where Qt has no
+// call for it. Every function is a no-op (or false) on other platforms.
+namespace windowing::native {
+
+// True when a display named by the environment can be opened; asked before
+// the application object exists, which would abort without one.
+bool DisplayOpens();
+
+// The window manager running now says it offers the move/resize protocol.
+bool WindowManagerMovesWindows();
+// Asks the window manager for a move or resize driven by keys and pointer,
+// with no button held (the system menu's Move and Size).
+bool StartKeyboardMoveResize(QWindow *window, bool resize);
+// Ends a move or resize the window manager runs for the window.
+void CancelMoveResize(QWindow *window);
+// The left button as the display sees it now, also while another client
+// holds the pointer.
+bool LeftButtonHeld();
+
+// Places the window at screen pixels, which the window's own (scaled)
+// coordinates cannot always name; false where there is no such call.
+bool SetScreenGeometry(QWindow *window, const QRect &pixels);
+
+// No task-bar entry for the window; call before it is first shown.
+void SkipTaskbar(QWindow *window);
+
+} // namespace windowing::native

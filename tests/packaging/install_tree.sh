@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# install_tree.sh BUILD_DIR: `cmake --install` into a staging prefix and into a
+# DESTDIR for /usr; every file a desktop needs is there, the icons have their
+# sizes, the desktop entry names the prefix it was installed to, and the desktop
+# entry and metainfo pass their validators.
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+expected_files() { # PREFIX
+  local p=$1
+  echo "$p/bin/textbook" "$p/bin/textbook-course" \
+       "$p/share/applications/textbook.desktop" \
+       "$p/share/metainfo/example.textbook.reader.metainfo.xml" \
+       "$p/share/man/man1/textbook.1.gz" "$p/share/man/man1/textbook-course.1.gz" \
+       "$p/share/doc/textbook/copyright" "$p/share/doc/textbook/changelog.gz" \
+       "$p/share/icons/hicolor/scalable/apps/textbook.svg" \
+       "$p/share/textbook/course/Data/Введение.mht"
+}
+
+check_tree() { # ROOT PREFIX: files installed under ROOT for PREFIX
+  local root=$1 prefix=$2 f px size entry
+  for f in $(expected_files "$root$prefix"); do
+    [ -e "$f" ] || fail "not installed: $f"
+  done
+  [ -x "$root$prefix/bin/textbook-course" ] || fail "launcher not executable"
+  [ "$(find "$root$prefix/share/textbook/course/Data" -name '*.mht' | wc -l)" -eq 12 ] || fail "not twelve pages"
+  for px in 16 24 32 48 64 128 256; do
+    f="$root$prefix/share/icons/hicolor/${px}x${px}/apps/textbook.png"
+    size=$(identify -format '%wx%h' "$f") || fail "no icon $f"
+    [ "$size" = "${px}x${px}" ] || fail "$f is $size"
+  done
+  entry="$root$prefix/share/applications/textbook.desktop"
+  grep -qx "Exec=$prefix/bin/textbook-course %f" "$entry" || fail "Exec in $entry: $(grep ^Exec "$entry")"
+  grep -qx "Path=$prefix/share/textbook/course" "$entry" || fail "Path in $entry: $(grep ^Path "$entry")"
+  desktop-file-validate "$entry" || fail "desktop-file-validate $entry"
+  appstreamcli validate --no-net "$root$prefix/share/metainfo/example.textbook.reader.metainfo.xml" \
+    || fail "appstreamcli validate"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
+             "$root$prefix/share/man/man1/textbook.1.gz" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "manual page: $warnings"
+}
+
+# A staging prefix of its own.
+cmake --install "$build" --prefix "$work/stage" >/dev/null
+check_tree "" "$work/stage"
+echo "ok   staging prefix $work/stage"
+
+# /usr, staged with DESTDIR as a package build does.
+DESTDIR="$work/dest" cmake --install "$build" --prefix /usr >/dev/null
+check_tree "$work/dest" /usr
+echo "ok   DESTDIR for /usr"
+
+# The installed launcher refuses a folder without Data.
+mkdir "$work/empty"
+if out=$("$work/stage/bin/textbook-course" "$work/empty" 2>&1); then fail "launcher accepted $work/empty"; else rc=$?; fi
+[ "$rc" -eq 2 ] || fail "launcher exit $rc for a folder without Data"
+case "$out" in *"has no Data folder"*) ;; *) fail "launcher said: $out" ;; esac
+echo "ok   installed launcher: exit 2 without Data"

@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# manners.sh TEXTBOOK DATA_DIR SEND_CLOSE_REQUEST WAIT_MAPPED MODE [REPEATS]:
+# the window's manners in the real program under Xvfb, MODE "bare" (no window
+# manager) or "wm" (openbox): pointer sequences on the title bar, the system
+# menu, Alt+Space, Alt+F4, one window id from first map to exit, ending B with
+# a failing navigate, and the first click on "Открыть!" at 0, 50 and 200 ms
+# after the title window maps (REPEATS times each, 2 by default).
+set -euo pipefail
+exe=$(readlink -f "$1")
+data=$2
+send_close=$(readlink -f "$3")
+wait_mapped=$(readlink -f "$4")
+mode=$5
+repeats=${6:-2}
+
+. "$(dirname "$0")/in_fresh_folder.sh"
+shots=${SMOKE_SHOTS:-$SMOKE_WORK}
+fail() { echo "manners[$mode]: FAIL: $*" >&2; import -window root "$shots/fail-$mode.png" 2>/dev/null || true; exit 1; }
+say() { echo "manners[$mode]: $*"; }
+if [ "$mode" = wm ]; then
+  openbox >/dev/null 2>&1 &
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+fi
+
+# xdotool fails when a window goes away while it searches.
+search() { xdotool search "$@" 2>/dev/null || true; }
+pid=
+wait_exit() { # what seconds: sets rc; fails when the program does not end in time
+  rc=0
+  timeout "$2" tail --pid="$pid" -f /dev/null || fail "program did not end $1 within $2 s"
+  wait "$pid" || rc=$?
+}
+# Waits for a condition (a command) for up to a few seconds; a loaded machine
+# may take longer for the page view's start-up.
+until_true() { for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done; return 1; }
+until_long() { for _ in $(seq 400); do "$@" && return 0; sleep 0.05; done; return 1; }
+gone() { ! "$wait_mapped" "$1" 0 >/dev/null; }
+geom() { xdotool getwindowgeometry --shell "$main" | awk -F= '/^(X|Y|WIDTH|HEIGHT)=/ { v[n++] = $2 } END { print v[0], v[1], v[2], v[3] }'; }
+popups() { search --onlyvisible --classname textbook | wc -l; }
+maximized() { xprop -id "$main" _NET_WM_STATE | grep -q MAXIMIZED_HORZ || [ "$(geom)" = "0 0 1280 1024" ]; }
+
+# Starts the program, clicks "Открыть!" DELAY ms after the title window maps
+# and waits for the main window; sets pid, main and first_id.
+open_reader() {
+  "$exe" 2>>"$SMOKE_WORK/stderr" &
+  pid=$!
+  "$wait_mapped" Form2 20000 >/dev/null || fail "the title window did not appear"
+  [ "$1" -gt 0 ] && sleep "0.$(printf %03d "$1")"
+  xdotool mousemove 497 498 click 1
+  until_long gone Form2 || fail "the first click at $1 ms after the title window mapped was lost"
+  main=$("$wait_mapped" 'Электронный учебник' 5000) || fail "no main window"
+}
+close_reader() {
+  "$send_close" "$main"
+  wait_exit "after a close request" 30
+  [ "$rc" -eq 0 ] || fail "exit code $rc"
+}
+
+# The first click on "Открыть!", right after the title window maps and a little later.
+for delay in 0 50 200; do
+  for _ in $(seq "$repeats"); do
+    open_reader "$delay"
+    close_reader
+  done
+  say "first click at $delay ms after the title window maps: $repeats of $repeats"
+done
+
+# One run for the pointer table; its window id is the one first mapped.
+"$exe" 2>>"$SMOKE_WORK/stderr" &
+pid=$!
+first_id=$("$wait_mapped" 'Электронный учебник' 20000) || fail "no main window"
+splash=$("$wait_mapped" Form2 20000) || fail "the title window did not appear"
+case "$(xprop -id "$splash" _NET_WM_STATE)" in
+  *_NET_WM_STATE_SKIP_TASKBAR*) ;;
+  *) fail "the title window has a task-bar entry: $(xprop -id "$splash" _NET_WM_STATE)" ;;
+esac
+xdotool mousemove 497 498 click 1
+until_long gone Form2 || fail "the title window stayed"
+main=$first_id
+for w in $(search --classname textbook); do
+  class=$(xprop -id "$w" WM_CLASS 2>/dev/null) || continue
+  case "$class" in *'"textbook", "Textbook"') ;; *) fail "window $w: $class" ;; esac
+done
+
+read -r x y w h < <(geom)
+title_x=$((x + 300)); title_y=$((y + 16))
+# After each sequence the pointer goes elsewhere with no button held: the
+# window must stay where it is.
+stays() {
+  local before; before=$(geom)
+  xdotool mousemove $((title_x + 150)) $((title_y + 200)); sleep 0.3
+  xdotool mousemove $((title_x + 60)) $((title_y + 300)); sleep 0.3
+  [ "$(geom)" = "$before" ] || fail "$1: the window followed a released pointer ($before -> $(geom))"
+}
+start=$(geom)
+
+xdotool mousemove "$title_x" "$title_y" click 1
+stays "quick click"
+[ "$(geom)" = "$start" ] || fail "quick click moved the window: $(geom)"
+say "quick click on the title: nothing moves, nothing follows"
+
+xdotool mousemove "$title_x" "$title_y" mousedown 1
+for step in 1 2 3 4 5 6 7 8; do xdotool mousemove $((title_x + 5 * step)) $((title_y + 4 * step)); sleep 0.02; done
+xdotool mouseup 1
+until_true test "$(geom)" != "$start" || fail "press-hold-drag did not move the window"
+read -r nx ny _ < <(geom)
+[ $((nx - x)) -ge 20 ] && [ $((nx - x)) -le 45 ] && [ $((ny - y)) -ge 16 ] && [ $((ny - y)) -le 36 ] ||
+  fail "press-hold-drag moved the window by $((nx - x)),$((ny - y)) for a drag of 40,32"
+stays "press-hold-drag"
+say "press, hold, drag: moved by $((nx - x)),$((ny - y)) for 40,32; nothing follows after the release"
+read -r x y w h < <(geom); title_x=$((x + 300)); title_y=$((y + 16)); moved=$(geom)
+
+xdotool mousemove "$title_x" "$title_y" click --repeat 2 --delay 60 1
+until_true maximized || fail "double-click did not maximise: $(geom)"
+xdotool mousemove 300 16 click --repeat 2 --delay 60 1
+until_true test "$(geom)" = "$moved" || fail "second double-click did not restore: $(geom), was $moved"
+stays "double-click"
+say "double-click maximises, again restores"
+
+menus=$(popups)
+xdotool mousemove $((x + 20)) $((y + 17)) click 1
+until_true test "$(popups)" -gt "$menus" || fail "a click on the icon opened no system menu"
+import -window root "$shots/system-menu-$mode.png"
+xdotool key Escape
+until_true test "$(popups)" -eq "$menus" || fail "Escape left the system menu open"
+stays "click on the icon"
+say "click on the icon opens the system menu"
+
+xdotool mousemove "$title_x" "$title_y" click 3
+until_true test "$(popups)" -gt "$menus" || fail "a right-click on the title opened no system menu"
+xdotool key Escape
+until_true test "$(popups)" -eq "$menus" || fail "Escape left the system menu open"
+stays "right-click"
+say "right-click on the title opens the system menu"
+
+if [ "$mode" = bare ]; then
+  # Without a window manager the program takes Alt+Space itself.
+  xdotool mousemove "$title_x" $((title_y + 200)) click 1 # focus into the page area
+  xdotool key alt+space
+  until_true test "$(popups)" -gt "$menus" || fail "Alt+Space opened no system menu"
+  xdotool key Escape
+  until_true test "$(popups)" -eq "$menus" || fail "Escape left the system menu open"
+  say "Alt+Space opens the system menu"
+fi
+
+# Переместить, moved with the arrow keys and ended with Enter; then nothing follows.
+read -r x y w h < <(geom); title_x=$((x + 300)); title_y=$((y + 16))
+xdotool mousemove "$title_x" "$title_y" click 3
+until_true test "$(popups)" -gt "$menus" || fail "no system menu for Переместить"
+xdotool key Down Return
+until_true test "$(popups)" -eq "$menus" || fail "the system menu stayed after Переместить"
+sleep 0.3 # the move is the window manager's, or ours, once the menu has let go
+xdotool key Right Right Right Down Return
+until_true test "$(geom)" != "$x $y $w $h" || fail "Переместить with the arrow keys did not move the window"
+read -r nx ny _ < <(geom)
+[ "$nx" -gt "$x" ] && [ "$ny" -gt "$y" ] || fail "Переместить moved the window by $((nx - x)),$((ny - y))"
+stays "Переместить"
+say "Переместить with the arrow keys moves the window by $((nx - x)),$((ny - y)); Enter ends it"
+read -r x y w h < <(geom); title_x=$((x + 300)); title_y=$((y + 16))
+
+# Закрыть, the last item, ends the program with code 0.
+xdotool mousemove "$title_x" "$title_y" click 3
+until_true test "$(popups)" -gt "$menus" || fail "no system menu for Закрыть"
+[ "$(search --name 'Электронный учебник' | sort -u)" = "$first_id" ] ||
+  fail "the main window's id changed: first $first_id, now $(search --name 'Электронный учебник')"
+xdotool key Up Return
+wait_exit "after Закрыть" 30
+[ "$rc" -eq 0 ] || fail "exit code $rc after Закрыть"
+say "Закрыть in the system menu ends with code 0; one window id ($first_id) from first map to exit"
+
+# Alt+F4 on the main window.
+open_reader 200
+xdotool windowactivate "$main" 2>/dev/null || xdotool windowfocus "$main"
+xdotool key alt+F4
+wait_exit "after Alt+F4" 30
+[ "$rc" -eq 0 ] || fail "exit code $rc after Alt+F4"
+say "Alt+F4 closes the main window: code 0"
+
+# Ending B with a navigate that fails (a control character in the folder
+# name makes the page's path unusable): the program ends on its own.
+odd=$SMOKE_WORK/$'odd\001folder'
+mkdir -p "$odd" && cp -r "$SMOKE_WORK/Data" "$odd/Data"
+(cd "$odd" && exec "$exe" 2>>"$SMOKE_WORK/stderr") &
+pid=$!
+splash=$("$wait_mapped" Form2 20000) || fail "the title window did not appear (ending B)"
+"$send_close" "$splash"
+wait_exit "after ending B with a failing navigate" 15
+[ "$rc" -eq 0 ] || fail "exit code $rc after ending B with a failing navigate"
+say "ending B with a failing navigate ends by itself: code 0"
+
+if [ "$mode" = bare ]; then
+  # At other densities the title window keeps its screen bounds and its
+  # button stays where the pixels say.
+  for factor in 1.5 2; do
+    QT_SCALE_FACTOR=$factor "$exe" 2>>"$SMOKE_WORK/stderr" &
+    pid=$!
+    splash=$("$wait_mapped" Form2 20000) || fail "no title window at scale $factor"
+    until_true test "$(xdotool getwindowgeometry --shell "$splash" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' ')" = \
+      "X=101 Y=74 WIDTH=835 HEIGHT=610 " ||
+      fail "title window at scale $factor: $(xdotool getwindowgeometry --shell "$splash" | tr '\n' ' ')"
+    import -window root "$shots/splash-scale-$factor.png"
+    xdotool mousemove 497 498 click 1
+    until_long gone Form2 || fail "the click on the button at scale $factor was lost"
+    main=$("$wait_mapped" 'Электронный учебник' 5000) || fail "no main window at scale $factor"
+    close_reader
+  done
+  say "at scale 1.5 and 2 the title window is 835x610 at 101,74 and its button works"
+
+  # A display that names no server.
+  n=4242; while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  out=$(DISPLAY=:$n "$exe" 2>&1) && rc=0 || rc=$?
+  [ "$rc" -eq 1 ] || fail "DISPLAY=:$n with no server gave code $rc"
+  case "$out" in
+    "Application Error: Exception EInvalidOperation in module textbook at "*"Cannot open display \":$n\"."*) ;;
+    *) fail "DISPLAY=:$n with no server: $out" ;;
+  esac
+  say "a display with no server: the start-up failure text, code 1"
+fi

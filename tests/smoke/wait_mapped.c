@@ -1,0 +1,76 @@
+/* wait_mapped NAME TIMEOUT_MS: prints the id of the first viewable window
+   named NAME as soon as it is viewable (polled every 2 ms), for timing a
+   click against the moment a window appears; exit 1 on timeout. */
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+/* The window's name as UTF-8: _NET_WM_NAME, else WM_NAME. */
+static int named(Display *d, Window w, const char *name)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *value = NULL;
+    int same = 0;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &value) == Success
+        && value) {
+        same = strcmp((const char *)value, name) == 0;
+        XFree(value);
+        return same;
+    }
+    char *own = NULL;
+    if (XFetchName(d, w, &own) && own) {
+        same = strcmp(own, name) == 0;
+        XFree(own);
+    }
+    return same;
+}
+
+static Window find(Display *d, Window w, const char *name)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a))
+        return 0;
+    if (a.map_state == IsViewable && named(d, w, name))
+        return w;
+    Window root, parent, *children = NULL;
+    unsigned int n = 0;
+    Window found = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &n)) {
+        for (unsigned int i = 0; i < n && !found; ++i)
+            found = find(d, children[i], name);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+static int handler(Display *d, XErrorEvent *e) { (void)d; (void)e; return 0; } /* windows come and go */
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        fprintf(stderr, "usage: wait_mapped NAME TIMEOUT_MS\n");
+        return 2;
+    }
+    Display *d = XOpenDisplay(NULL);
+    if (!d)
+        return 1;
+    XSetErrorHandler(handler);
+    const long timeout = atol(argv[2]);
+    const struct timespec step = {0, 2000000};
+    for (long waited = 0; waited <= timeout; waited += 2) {
+        const Window w = find(d, DefaultRootWindow(d), argv[1]);
+        if (w) {
+            printf("%lu\n", (unsigned long)w);
+            return 0;
+        }
+        nanosleep(&step, NULL);
+    }
+    return 1;
+}
