@@ -6,11 +6,7 @@
 #include "skin/style/skinengine.h"
 #include "windowing/accesskeys.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QTimer>
-
-#include <functional>
+#include <QMetaObject>
 
 using app::PagePath;
 
@@ -22,41 +18,14 @@ namespace {
 constexpr QPoint kDesignedPosition(225, 166);
 constexpr QSize kDesignedClientSize(703, 446);
 
-// Runs `warmUp` once `window`'s first frame has been painted and flushed:
-// starting the web engine earlier would hold that frame up.
-class AfterFirstFrame : public QObject {
-public:
-    AfterFirstFrame(QWidget *window, std::function<void()> warmUp)
-        : QObject(window), window_(window), warmUp_(std::move(warmUp))
-    {
-        // Its children paint it, so the paint events to watch are theirs too.
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget *>(watched)->window() == window_) {
-            qApp->removeEventFilter(this);
-            // Queued: the frame is flushed to the screen when painting ends.
-            QTimer::singleShot(0, this, [this] {
-                if (window_->isVisible())
-                    warmUp_();
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget *window_;
-    std::function<void()> warmUp_;
-};
-
-void WarmUpWhileTitleShown(browser::TWebBrowser *browser, QWidget *title)
+// Starts the web engine and opens `path` behind the title window, queued so
+// that it runs inside the title window's modal display. It runs before the
+// title window's first frame: started after that frame, the engine's start
+// leaves a click on the button made right after the window maps unanswered
+// under a window manager (the window layer takes it before its activation).
+void WarmUpWhileTitleShown(browser::TWebBrowser *browser)
 {
-    new AfterFirstFrame(title, [browser] { browser->WarmUp(PagePath(1)); });
+    QMetaObject::invokeMethod(browser, [browser] { browser->WarmUp(PagePath(1)); }, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -80,7 +49,7 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
 
 void TForm1::FormActivate()
 {
-    WarmUpWhileTitleShown(WebBrowser1, Form2);
+    WarmUpWhileTitleShown(WebBrowser1);
     Form2->ShowModal();
     WebBrowser1->Navigate(PagePath(1));
 }
