@@ -33,7 +33,7 @@ test: build
 BENCH_XVFB = xvfb-run -a -s "-screen 0 1920x1200x24"
 bench: build
 	@mkdir -p $(BUILD)/bench
-	@$(BENCH_XVFB) sh -c 'set -e; for b in $(BUILD)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" 2>>$(BUILD)/bench/engine-messages.log; fi; done' | tee $(BUILD)/bench/table.txt
+	@$(BENCH_XVFB) sh -c 'rc=0; for b in $(BUILD)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" 2>>$(BUILD)/bench/engine-messages.log || rc=1; fi; done; exit $$rc' > $(BUILD)/bench/table.txt; rc=$$?; cat $(BUILD)/bench/table.txt; exit $$rc
 
 FUZZ_SECONDS ?= 60
 fuzz: deps

@@ -4,6 +4,7 @@
 // GMime first: its headers use a word that Qt defines as a macro.
 #include <gmime/gmime.h>
 
+#include "benchsupport.h"
 #include "benchtable.h"
 
 #include "browser/archivestore.h"
@@ -38,12 +39,7 @@ qint64 WriteArchive(const QString &path, qint64 size)
     QByteArray bytes(kPictureBytes, Qt::Uninitialized);
     for (int i = 0; i < pictures; ++i) {
         random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-        const QByteArray base64 = bytes.toBase64();
-        QByteArray lines;
-        for (qsizetype at = 0; at < base64.size(); at += 76)
-            lines += base64.mid(at, 76) + "\r\n";
-        file.write("--B\r\nContent-Location: file:///C:/P/page.files/p" + QByteArray::number(i) +
-                   ".png\r\nContent-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n\r\n" + lines);
+        WritePicturePart(file, "file:///C:/P/page.files/p" + QByteArray::number(i) + ".png", bytes);
     }
     file.write("--B--\r\n");
     return file.size();
