@@ -50,10 +50,12 @@ void ArchivePage::OpenHere(const QUrl &url)
     }
     BrowserEngine &engine = BrowserEngine::Instance();
     const ReferenceAnswer answer = engine.Server().MapReferenceNow(url, this->url());
-    if (answer.kind == ReferenceAnswer::Blocked)
+    if (answer.kind == ReferenceAnswer::Blocked) {
         emit engine.RequestBlocked(url);
-    else
+        emit LeadsOutside(url);
+    } else {
         load(answer.target);
+    }
 }
 
 bool ArchivePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
@@ -86,6 +88,8 @@ bool ArchivePage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
     const ReferenceAnswer answer = engine.Server().MapReferenceNow(url, this->url());
     if (answer.kind == ReferenceAnswer::Blocked) {
         emit engine.RequestBlocked(url);
+        if (isMainFrame)
+            emit LeadsOutside(url);
         return false;
     }
     if (!isMainFrame)

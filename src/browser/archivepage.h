@@ -15,6 +15,10 @@ public:
     // Opens `url` here as the main frame's navigation, as a followed link would.
     void OpenHere(const QUrl &url);
 
+signals:
+    // A link of the page leads out of the textbook and was not followed.
+    void LeadsOutside(const QUrl &url);
+
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;

@@ -2,12 +2,21 @@
 
 #include "browser/archivepage.h"
 #include "browser/browserengine.h"
+#include "browser/browserkeys.h"
+#include "browser/findbar.h"
+#include "browser/linknotice.h"
 #include "browser/oleexception.h"
+#include "browser/pagecontextmenu.h"
+#include "browser/pageprinting.h"
+#include "browser/pagezoom.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
@@ -29,15 +38,29 @@ bool IsUsablePath(const QString &path)
     return QFile::decodeName(QFile::encodeName(path)) == path;
 }
 
+// Where "/" of an archive leads: the root part's own address, so the
+// history holds the address the page is shown under.
+QUrl FinalAddress(const QUrl &pageUrl, const ServeDecision &decision)
+{
+    return decision.kind == ServeDecision::Redirect ? decision.target : pageUrl;
+}
+
+QUrl WithoutFragment(const QUrl &url) { return url.adjusted(QUrl::RemoveFragment); }
+
 } // namespace
 
 TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent)
 {
     // The component cannot exist without its engine; say so at creation.
     BrowserEngine::CheckHelperProcess();
+    // On Linux the engine builds no accessibility tree of the page unless told
+    // before it starts; it is then built only while a screen reader listens.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    resolver_.setMaxThreadCount(1);
 }
 
 void TWebBrowser::PrepareWindowSurface(QWidget *window)
@@ -58,6 +81,15 @@ void TWebBrowser::PrepareWindowSurface(QWidget *window)
 
 TWebBrowser::~TWebBrowser()
 {
+    ++navigateSerial_;
+    resolver_.waitForDone();
+    // Nothing the view says while it goes down reaches us or the find bar.
+    if (view_) {
+        view_->disconnect(this);
+        view_->page()->disconnect(this);
+    }
+    // The find bar searches on threads of its own and watches the page.
+    delete findBar_;
     // The page must go before the view and the profile it uses.
     if (view_) {
         delete view_->page();
@@ -71,11 +103,26 @@ void TWebBrowser::EnsureView()
         return;
     BrowserEngine &engine = BrowserEngine::Instance();
     view_ = new QWebEngineView(this);
-    view_->setPage(new ArchivePage(engine.Profile(), view_));
-    view_->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(view_->page(), &QWebEnginePage::renderProcessTerminated, this,
-            &TWebBrowser::OnRenderProcessEnded);
+    auto *page = new ArchivePage(engine.Profile(), view_);
+    view_->setPage(page);
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        CreatePageContextMenu(*this, view_)->popup(view_->mapToGlobal(at));
+    });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, &TWebBrowser::OnRenderProcessEnded);
+    connect(view_, &QWebEngineView::loadFinished, this, &TWebBrowser::OnLoadFinished);
     layout()->addWidget(view_);
+
+    findBar_ = new FindBar(view_, this);
+    findBar_->SetCoursePages([this] { return CoursePages(); });
+    connect(findBar_, &FindBar::PageChosen, this, &TWebBrowser::OpenChosenPage);
+    layout()->addWidget(findBar_);
+
+    notice_ = new LinkNotice(view_, this);
+    connect(page, &ArchivePage::LeadsOutside, notice_, &LinkNotice::ShowFor);
+
+    zoom_ = new PageZoom(view_);
+    InstallBrowserKeys(*this, view_);
     emit ViewCreated();
 }
 
@@ -90,7 +137,7 @@ void TWebBrowser::WarmUp(const QString &path)
     if (!IsUsablePath(path))
         return;
     warmedUp_ = BrowserEngine::Instance().PageUrl(QFileInfo(path).absoluteFilePath());
-    view_->load(warmedUp_);
+    OpenPage(warmedUp_);
 }
 
 bool TWebBrowser::IsWarmedUp(const QUrl &url)
@@ -119,16 +166,64 @@ void TWebBrowser::OnRenderProcessEnded(QWebEnginePage::RenderProcessTerminationS
 
 void TWebBrowser::Navigate(const QString &path)
 {
+    if (capturedPath_) {
+        if (capturedPath_->isEmpty())
+            *capturedPath_ = QFileInfo(path).absoluteFilePath();
+        return;
+    }
     if (!IsUsablePath(path))
         throw EOleException(E_INVALIDARG_,
                             QStringLiteral("Путь к странице содержит недопустимые символы: «%1»")
                                 .arg(path.simplified()));
     EnsureView();
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    const QUrl url = BrowserEngine::Instance().PageUrl(absolute);
-    if (IsWarmedUp(url))
+    const QUrl pageUrl = BrowserEngine::Instance().PageUrl(absolute);
+    if (IsWarmedUp(pageUrl))
         return;
-    view_->load(url);
+    OpenPage(pageUrl);
+}
+
+void TWebBrowser::OpenPage(const QUrl &pageUrl)
+{
+    ArchiveServer *server = &BrowserEngine::Instance().Server();
+    const int serial = ++navigateSerial_;
+    if (const std::optional<ServeDecision> now = server->TryServe(pageUrl)) {
+        Open(pageUrl, FinalAddress(pageUrl, *now));
+        return;
+    }
+    // The archive is parsed first, off this thread; the page then opens at
+    // its final address. A later command wins over this one.
+    QPointer<TWebBrowser> self(this);
+    resolver_.start([this, self, server, serial, pageUrl] {
+        const QUrl target = FinalAddress(pageUrl, server->Serve(pageUrl));
+        QMetaObject::invokeMethod(this, [this, self, serial, pageUrl, target] {
+            if (self && serial == navigateSerial_)
+                Open(pageUrl, target);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void TWebBrowser::Open(const QUrl &pageUrl, const QUrl &target)
+{
+    // The page that is shown, asked for again: shown again in place, with no
+    // second entry in the history.
+    const QUrl shown = WithoutFragment(view_->url());
+    if (!shown.isEmpty() && (shown == WithoutFragment(target) || shown == pageUrl)) {
+        view_->reload();
+        return;
+    }
+    view_->load(target);
+}
+
+void TWebBrowser::OnLoadFinished()
+{
+    // The keys scroll the page that opened, unless the reader is typing what to find.
+    QWidget *focus = QApplication::focusWidget();
+    const bool typing = focus && findBar_->isAncestorOf(focus) && !highlightOnLoad_;
+    if (!typing)
+        view_->setFocus(Qt::OtherFocusReason);
+    highlightOnLoad_ = false;
+    findBar_->PageOpened();
 }
 
 void TWebBrowser::GoBack()
@@ -136,6 +231,7 @@ void TWebBrowser::GoBack()
     EnsureView();
     if (!view_->history()->canGoBack())
         throw EOleException(E_FAIL_, QString());
+    ++navigateSerial_;
     view_->back();
 }
 
@@ -144,7 +240,68 @@ void TWebBrowser::GoForward()
     EnsureView();
     if (!view_->history()->canGoForward())
         throw EOleException(E_FAIL_, QString());
+    ++navigateSerial_;
     view_->forward();
+}
+
+void TWebBrowser::Reload()
+{
+    EnsureView();
+    view_->reload();
+}
+
+void TWebBrowser::OpenFind() { Find()->Open(); }
+void TWebBrowser::FindNext() { Find()->FindNext(); }
+void TWebBrowser::FindPrevious() { Find()->FindPrevious(); }
+
+void TWebBrowser::Print()
+{
+    EnsureView();
+    PrintViewWithDialog(view_, window());
+}
+
+void TWebBrowser::PrintTo(QPrinter *printer)
+{
+    EnsureView();
+    QPointer<TWebBrowser> self(this);
+    PrintView(view_, printer, [self](bool ok) {
+        if (self)
+            emit self->PrintFinished(ok);
+    });
+}
+
+void TWebBrowser::ZoomIn() { EnsureView(); zoom_->In(); }
+void TWebBrowser::ZoomOut() { EnsureView(); zoom_->Out(); }
+void TWebBrowser::ZoomReset() { EnsureView(); zoom_->Reset(); }
+
+QString TWebBrowser::PathOpenedBy(QAction *command)
+{
+    QString path;
+    capturedPath_ = &path;
+    try {
+        command->trigger();
+    } catch (...) {
+    }
+    capturedPath_ = nullptr;
+    return path;
+}
+
+QList<CoursePage> TWebBrowser::CoursePages()
+{
+    commands_ = CourseCommandsOf(*this);
+    QList<CoursePage> pages;
+    for (const CourseCommand &command : commands_)
+        pages << command.page;
+    return pages;
+}
+
+void TWebBrowser::OpenChosenPage(int page)
+{
+    if (page < 0 || page >= commands_.size() || !commands_[page].action)
+        return;
+    highlightOnLoad_ = true;
+    // Through the command itself, as its menu item opens it.
+    commands_[page].action->trigger();
 }
 
 } // namespace browser

@@ -1,18 +1,31 @@
 #pragma once
 
+#include "browser/coursecommands.h"
+
 #include <QElapsedTimer>
+#include <QThreadPool>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWidget>
 
+class QAction;
+class QPrinter;
 class QWebEngineView;
 
 namespace browser {
+
+class FindBar;
+class LinkNotice;
+class PageZoom;
 
 // The page view of the main window: navigate, go back, go forward. A failed
 // operation raises EOleException; going past either end of the history is
 // such a failure. The web view itself is made on first need, so the window
 // can appear before the engine has started.
+//
+// What a reader expects of a page view comes with it: find in the page and
+// in the whole course, print, a context menu, one zoom level for the run,
+// history keys, and a notice for links that lead out of the textbook.
 class TWebBrowser : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +35,20 @@ public:
     void Navigate(const QString &path);
     void GoBack();
     void GoForward();
+    void Reload();
+
+    void OpenFind();
+    void FindNext();
+    void FindPrevious();
+    void Print();
+    // Prints without asking; PrintFinished tells the outcome.
+    void PrintTo(QPrinter *printer);
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomReset();
+
+    // The file that `command` has this browser open, asked without opening it.
+    QString PathOpenedBy(QAction *command);
 
     // Gives a top level that will hold a page view the native surface kind
     // the view composes with, before that window is first created or shown.
@@ -34,14 +61,23 @@ public:
     void WarmUp(const QString &path);
     QWebEngineView *View() { EnsureView(); return view_; }
     bool HasView() const { return view_ != nullptr; }
+    FindBar *Find() { EnsureView(); return findBar_; }
+    LinkNotice *Notice() { EnsureView(); return notice_; }
 
 signals:
     void ViewCreated();
+    void PrintFinished(bool ok);
 
 private:
     // The engine's page process died: show the page again, and when that
     // dies too, our page saying what happened.
     void OnRenderProcessEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
+    // Opens the archive's page at its final address, parsing it first when needed.
+    void OpenPage(const QUrl &pageUrl);
+    void Open(const QUrl &pageUrl, const QUrl &target);
+    void OnLoadFinished();
+    void OpenChosenPage(int page);
+    QList<CoursePage> CoursePages();
 
     // Whether `url` is the page opened by WarmUp and nothing since; asked
     // once, by the first navigation.
@@ -49,8 +85,16 @@ private:
 
     QWebEngineView *view_ = nullptr;
     QUrl warmedUp_;
+    FindBar *findBar_ = nullptr;
+    LinkNotice *notice_ = nullptr;
+    PageZoom *zoom_ = nullptr;
     QUrl lastEndedOn_;
     QElapsedTimer sinceLastEnd_;
+    QString *capturedPath_ = nullptr; // set while a command is asked which page it opens
+    QList<CourseCommand> commands_;   // the course as the last whole-course search saw it
+    bool highlightOnLoad_ = false;
+    int navigateSerial_ = 0;
+    QThreadPool resolver_; // finds a page's final address when its archive is not parsed yet
 };
 
 } // namespace browser

@@ -13,6 +13,7 @@
 #include "support/fixturecourse.h"
 #include "support/splashdismisser.h"
 
+#include <QAccessible>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -51,6 +52,19 @@ QVariant Evaluate(QWebEnginePage *page, const QString &script)
     if (!QTest::qWaitFor([&] { return done; }, 10000))
         return QVariant();
     return result;
+}
+
+// Every name in the accessibility tree under `node` with `role`, depth first.
+// The interfaces are Qt's and the engine's own classes, whose type
+// information the undefined-behaviour check cannot see from here.
+__attribute__((no_sanitize("vptr"))) void CollectNames(QAccessibleInterface *node, QAccessible::Role role, QStringList &names, int depth = 0)
+{
+    if (!node || depth > 40)
+        return;
+    if (node->role() == role)
+        names << node->text(QAccessible::Name);
+    for (int i = 0; i < node->childCount(); ++i)
+        CollectNames(node->child(i), role, names, depth + 1);
 }
 
 } // namespace
@@ -204,6 +218,16 @@ private slots:
         QCOMPARE(boxes.texts, QStringList());
     }
 
+    void homeTwiceThenBack()
+    {
+        const QString dir = QDir::currentPath();
+        QVERIFY(LoadBy([] { Form1->N41Click(); }));
+        QVERIFY(LoadBy([] { Form1->sSpeedButton2->click(); }));
+        QVERIFY(LoadBy([] { Form1->sSpeedButton2->click(); })); // shown again in place
+        QVERIFY(LoadBy([] { Form1->sSpeedButton1->click(); }));
+        QCOMPARE(ShownToken(), TokenOfPage(dir, 5));
+    }
+
     void everyCommandOpensItsPage()
     {
         const QString dir = QDir::currentPath();
@@ -310,6 +334,35 @@ private slots:
         QCOMPARE(View()->title(), QString("Лабораторная работа№2"));
         QTest::qWait(100);
         QCOMPARE(boxes.texts.size(), 1);
+    }
+
+    void accessibility()
+    {
+        // The toolbar speaks although it shows no caption and no hint.
+        const QStringList names{"Назад", "Домой", "Вперёд", "Выход"};
+        skin::TsSpeedButton *buttons[] = {Form1->sSpeedButton1, Form1->sSpeedButton2, Form1->sSpeedButton3,
+                                          Form1->sSpeedButton4};
+        QStringList found;
+        CollectNames(QAccessible::queryAccessibleInterface(Form1), QAccessible::Button, found);
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(found.contains(names[i]));
+            QCOMPARE(QAccessible::queryAccessibleInterface(buttons[i])->text(QAccessible::Name), names[i]);
+            QVERIFY(buttons[i]->text().isEmpty() && buttons[i]->toolTip().isEmpty());
+        }
+        QStringList items;
+        CollectNames(QAccessible::queryAccessibleInterface(Form1), QAccessible::MenuItem, items);
+        for (int page = 1; page <= 12; ++page)
+            QVERIFY2(items.contains(QString::fromUtf16(app::Page(page).caption)), qPrintable(items.join("|")));
+
+        // The page itself: its heading, once a screen reader is there.
+        QAccessible::setActive(true);
+        QVERIFY(LoadBy([] { Form1->N11Click(); }));
+        auto headings = [this] {
+            QStringList names;
+            CollectNames(QAccessible::queryAccessibleInterface(View()), QAccessible::Heading, names);
+            return names;
+        };
+        QTRY_VERIFY2(headings().contains("Лабораторная работа№1"), qPrintable(headings().join("|")));
     }
 
     void exitEndsTheProgram()

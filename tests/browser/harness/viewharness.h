@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QJsonDocument>
+#include <QMenuBar>
 #include <QTest>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -48,6 +49,7 @@ public:
                          [this](QWebEnginePage::RenderProcessTerminationStatus, int) { ++renderEnds_; });
     }
 
+    QWidget &Window() { return window_; }
     browser::TWebBrowser &Browser() { return *browser_; }
     QWebEngineView *View() { return browser_->View(); }
     QWebEnginePage *Page() { return View()->page(); }
@@ -118,11 +120,26 @@ public:
         });
     }
 
+    // A menu command that opens `path`, as the reader's window has one per page.
+    QAction *AddPageCommand(const QString &caption, const QString &path)
+    {
+        if (!menu_) {
+            menu_ = new QMenuBar(&window_);
+            menu_->setGeometry(0, 0, window_.width(), menu_->sizeHint().height());
+            browser_->setGeometry(0, menu_->height(), window_.width(), window_.height() - menu_->height());
+            menu_->show();
+        }
+        QAction *command = menu_->addAction(caption);
+        QObject::connect(command, &QAction::triggered, browser_, [this, path] { browser_->Navigate(path); });
+        return command;
+    }
+
     QString BodyText() { return Evaluate(QStringLiteral("document.body ? document.body.innerText : ''")).toString(); }
 
 private:
     QWidget window_;
     browser::TWebBrowser *browser_ = nullptr;
+    QMenuBar *menu_ = nullptr;
     RequestLog log_;
     int renderEnds_ = 0;
 };

@@ -1,0 +1,53 @@
+#include "browser/browserkeys.h"
+
+#include "browser/twebbrowser.h"
+
+#include <QShortcut>
+#include <QWebEngineView>
+
+#include <functional>
+
+namespace browser {
+
+namespace {
+
+void Bind(QWidget *scope, const QList<QKeySequence> &keys, std::function<void()> command)
+{
+    for (const QKeySequence &key : keys) {
+        auto *shortcut = new QShortcut(key, scope);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, scope, command);
+    }
+}
+
+// As the toolbar buttons do: no entry to move to is no error.
+void Discarding(void (TWebBrowser::*move)(), TWebBrowser &browser)
+{
+    try {
+        (browser.*move)();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void InstallBrowserKeys(TWebBrowser &browser, QWebEngineView *view)
+{
+    TWebBrowser *b = &browser;
+    Bind(b, {QKeySequence::Find}, [b] { b->OpenFind(); });
+    Bind(b, {QKeySequence(Qt::Key_F3)}, [b] { b->FindNext(); });
+    Bind(b, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [b] { b->FindPrevious(); });
+    Bind(b, {QKeySequence::Print}, [b] { b->Print(); });
+    Bind(b, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)},
+         [b] { b->ZoomIn(); });
+    Bind(b, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [b] { b->ZoomOut(); });
+    Bind(b, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [b] { b->ZoomReset(); });
+    // In the page only: in the find bar these keys edit the text.
+    Bind(view, {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)},
+         [b] { Discarding(&TWebBrowser::GoBack, *b); });
+    Bind(view, {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::SHIFT | Qt::Key_Backspace)},
+         [b] { Discarding(&TWebBrowser::GoForward, *b); });
+}
+
+} // namespace browser

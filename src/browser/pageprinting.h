@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+class QPrinter;
+class QWebEngineView;
+class QWidget;
+
+namespace browser {
+
+// Prints what `view` shows on `printer`, then calls `done` with the outcome.
+// A PDF file gets the page as the engine lays it out for print, text and all.
+void PrintView(QWebEngineView *view, QPrinter *printer, std::function<void(bool)> done);
+
+// The standard print dialog, then the print; nothing when it is cancelled.
+void PrintViewWithDialog(QWebEngineView *view, QWidget *parent);
+
+} // namespace browser

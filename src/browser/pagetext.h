@@ -1,0 +1,19 @@
+#pragma once
+
+#include "browser/mhtarchive.h"
+
+#include <QString>
+
+#include <variant>
+
+namespace browser {
+
+// The text a reader sees in HTML: no head, scripts, style sheets or
+// comments; entities decoded; runs of blanks made one blank.
+QString HtmlToText(const QString &html);
+
+// The visible text of an archive's page, decoded in the page's own charset.
+using PageTextOrError = std::variant<QString, ArchiveError>;
+PageTextOrError LoadPageText(const QString &archivePath);
+
+} // namespace browser
