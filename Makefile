@@ -29,8 +29,11 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j 2
 
+# The screen figures need a screen of their own: a wide Xvfb without a window manager.
+BENCH_XVFB = xvfb-run -a -s "-screen 0 1920x1200x24"
 bench: build
-	@set -e; for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@mkdir -p $(BUILD)/bench
+	@$(BENCH_XVFB) sh -c 'rc=0; for b in $(BUILD)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" 2>>$(BUILD)/bench/engine-messages.log || rc=1; fi; done; exit $$rc' > $(BUILD)/bench/table.txt; rc=$$?; cat $(BUILD)/bench/table.txt; exit $$rc
 
 FUZZ_SECONDS ?= 60
 fuzz: deps

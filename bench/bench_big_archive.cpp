@@ -49,14 +49,8 @@ qint64 WriteBigArchive(const QString &path)
     file.write("MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"B\"\r\n\r\n"
                "--B\r\nContent-Location: file:///C:/Big/big.htm\r\nContent-Type: text/html; charset=utf-8\r\n\r\n" +
                html + "\r\n");
-    for (int i = 0; i < kParts; ++i) {
-        QByteArray base64 = PaddedPng(i).toBase64();
-        QByteArray lines;
-        for (qsizetype at = 0; at < base64.size(); at += 76)
-            lines += base64.mid(at, 76) + "\r\n";
-        file.write("--B\r\nContent-Location: file:///C:/Big/big.files/p" + QByteArray::number(i) +
-                   ".png\r\nContent-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n\r\n" + lines);
-    }
+    for (int i = 0; i < kParts; ++i)
+        WritePicturePart(file, "file:///C:/Big/big.files/p" + QByteArray::number(i) + ".png", PaddedPng(i));
     file.write("--B--\r\n");
     return file.size();
 }

@@ -43,3 +43,15 @@ inline void ResetPeakMemory()
 }
 
 inline double Megabytes(qint64 bytes) { return double(bytes) / (1 << 20); }
+
+// One picture part of a generated archive with boundary "B": `bytes` in
+// base64 lines of 76 columns under `location`.
+inline void WritePicturePart(QFile &file, const QByteArray &location, const QByteArray &bytes)
+{
+    const QByteArray base64 = bytes.toBase64();
+    QByteArray lines;
+    for (qsizetype at = 0; at < base64.size(); at += 76)
+        lines += base64.mid(at, 76) + "\r\n";
+    file.write("--B\r\nContent-Location: " + location +
+               "\r\nContent-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n\r\n" + lines);
+}

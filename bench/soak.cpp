@@ -164,7 +164,10 @@ public:
         // The introduction, shown after the title window, in both views.
         if (!LoadUntil(bare_, [&] { bare_->load(FileUrl(app::kIntroductionPage)); }, [] { return true; }))
             failures_ << "the bare view did not show the introduction";
-        if (ours_->url().isEmpty() && !LoadUntil(ours_, [] {}, [this] { return !ours_->url().isEmpty(); }))
+        // The first command only after the introduction has come: the engine
+        // reports one end for loads of one site that overlap.
+        if ((ours_->url().isEmpty() || ours_->page()->isLoading()) &&
+            !LoadUntil(ours_, [] {}, [this] { return !ours_->url().isEmpty(); }))
             failures_ << "the reader did not show the introduction";
         std::printf("soak: %d commands, seed %u, course %s\n", options_.commands, options_.seed,
                     qPrintable(options_.course));
@@ -216,14 +219,14 @@ private:
     {
         if (!LoadUntil(ours_, command, arrived))
             return false;
-        const QString path = browser::BrowserEngine::Instance().Server().Registry().PathOf(ours_->url().host());
+        const QString path = browser::BrowserEngine::Instance().Server().Registry().PathOf(ours_->url());
         const QUrl file = QUrl::fromLocalFile(path);
         return bare_->url() == file || LoadUntil(bare_, [&] { bare_->load(file); }, [&] { return bare_->url() == file; });
     }
     bool Open(const std::function<void()> &command, const QString &path)
     {
         const QString token = TokenOf(path);
-        return Run(command, [&] { return ours_->url().host() == token; });
+        return Run(command, [&] { return browser::ArchiveRegistry::TokenOf(ours_->url()) == token; });
     }
     bool Through(QWebEngineHistory *history, int step, const std::function<void()> &command)
     {

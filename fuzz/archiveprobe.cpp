@@ -37,9 +37,9 @@ const QString kData = QStringLiteral("/fuzz/Data");
 void RequireInside(const QUrl &url, const QUrl &page, ArchiveRegistry &registry)
 {
     Require(url.scheme() == QLatin1String(kArchiveScheme));
-    if (url.host() == page.host() || url.host() == QLatin1String("reader"))
+    if (ArchiveRegistry::TokenOf(url) == ArchiveRegistry::TokenOf(page) || url.host() == QLatin1String("reader"))
         return;
-    const QString path = registry.PathOf(url.host());
+    const QString path = registry.PathOf(url);
     Require(!path.isEmpty() && QFileInfo(path).absolutePath() == kData);
 }
 

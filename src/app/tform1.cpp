@@ -7,6 +7,8 @@
 #include "windowing/accesskeys.h"
 #include "windowing/application.h"
 
+#include <QMetaObject>
+
 using app::PagePath;
 
 TForm1 *Form1 = nullptr;
@@ -16,6 +18,16 @@ namespace {
 // Designed placement and client size at 96 pixels per inch.
 constexpr QPoint kDesignedPosition(225, 166);
 constexpr QSize kDesignedClientSize(703, 446);
+
+// Starts the web engine and opens `path` behind the title window, queued so
+// that it runs inside the title window's modal display. It runs before the
+// title window's first frame: started after that frame, the engine's start
+// leaves a click on the button made right after the window maps unanswered
+// under a window manager (the window layer takes it before its activation).
+void WarmUpWhileTitleShown(browser::TWebBrowser *browser)
+{
+    QMetaObject::invokeMethod(browser, [browser] { browser->WarmUp(PagePath(1)); }, Qt::QueuedConnection);
+}
 
 } // namespace
 
@@ -42,8 +54,7 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
 void TForm1::FormActivate()
 {
     windowing::RunHandler([this] {
-        // Warm the web engine up while the title window is shown.
-        QMetaObject::invokeMethod(WebBrowser1, &browser::TWebBrowser::EnsureView, Qt::QueuedConnection);
+        WarmUpWhileTitleShown(WebBrowser1);
         Form2->ShowModal();
         WebBrowser1->Navigate(PagePath(1));
     });

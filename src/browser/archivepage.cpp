@@ -64,6 +64,11 @@ bool ArchivePage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
     const QString scheme = url.scheme();
     BrowserEngine &engine = BrowserEngine::Instance();
     if (isMainFrame && scheme == QLatin1String(kArchiveScheme)) {
+        if (auto moved = engine.Server().IntoArchiveOf(url, this->url())) {
+            const QUrl target = *moved;
+            QTimer::singleShot(0, this, [this, target] { load(target); });
+            return false;
+        }
         // A link to a part the archive does not hold gets our page saying so,
         // instead of a click that does nothing.
         const std::optional<ServeDecision> now = engine.Server().TryServe(url);

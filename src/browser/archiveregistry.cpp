@@ -1,5 +1,7 @@
 #include "browser/archiveregistry.h"
 
+#include "browser/partindex.h"
+
 #include <QCryptographicHash>
 
 namespace browser {
@@ -10,6 +12,42 @@ QString ArchiveRegistry::TokenFor(const QString &absolutePath)
     return QStringLiteral("a") + QString::fromLatin1(hash.left(8).toHex());
 }
 
+QUrl ArchiveRegistry::ArchiveUrl(const QString &token, const QString &pathAndQuery)
+{
+    QUrl url;
+    url.setScheme(QString::fromLatin1(kArchiveScheme));
+    url.setHost(QString::fromLatin1(kCourseHost));
+    const qsizetype query = pathAndQuery.indexOf(QLatin1Char('?'));
+    QString path = query < 0 ? pathAndQuery : pathAndQuery.left(query);
+    if (!path.startsWith(QLatin1Char('/')))
+        path.prepend(QLatin1Char('/'));
+    url.setPath(QLatin1Char('/') + token + path, QUrl::TolerantMode);
+    if (query >= 0)
+        url.setQuery(pathAndQuery.mid(query + 1), QUrl::TolerantMode);
+    return url;
+}
+
+QString ArchiveRegistry::TokenOf(const QUrl &url)
+{
+    if (url.scheme() != QLatin1String(kArchiveScheme) || url.host() != QLatin1String(kCourseHost))
+        return QString();
+    const QString path = url.path(QUrl::FullyEncoded);
+    const qsizetype end = path.indexOf(QLatin1Char('/'), 1);
+    return path.mid(1, end < 0 ? -1 : end - 1).toLower();
+}
+
+QString ArchiveRegistry::PathInArchive(const QUrl &url)
+{
+    const QString full = PartIndex::PathAndQuery(url);
+    const qsizetype end = full.indexOf(QLatin1Char('/'), 1);
+    if (end < 0) {
+        // "/token" or "/token?query": the root, with what followed.
+        const qsizetype query = full.indexOf(QLatin1Char('?'));
+        return query < 0 ? QStringLiteral("/") : QLatin1Char('/') + full.mid(query);
+    }
+    return full.mid(end);
+}
+
 QUrl ArchiveRegistry::PageUrl(const QString &absolutePath)
 {
     const QString token = TokenFor(absolutePath);
@@ -17,15 +55,13 @@ QUrl ArchiveRegistry::PageUrl(const QString &absolutePath)
         QMutexLocker lock(&mutex_);
         paths_.insert(token, absolutePath);
     }
-    QUrl url;
-    url.setScheme(QString::fromLatin1(kArchiveScheme));
-    url.setHost(token);
-    url.setPath(QStringLiteral("/"));
-    return url;
+    return ArchiveUrl(token, QStringLiteral("/"));
 }
 
 QString ArchiveRegistry::PathOf(const QString &token) const
 {
+    if (token.isEmpty())
+        return QString();
     QMutexLocker lock(&mutex_);
     return paths_.value(token.toLower());
 }

@@ -15,21 +15,10 @@ constexpr QLatin1String kRenderEndedPath("/render-ended");
 constexpr QLatin1String kMissingPath("/missing");
 constexpr QLatin1String kDeferredPrefix("/_ref/");
 
-// The URL on `base`'s host with an already encoded path and query: never
-// one whose path could change the host.
+// The URL of `base`'s archive with an already encoded path and query.
 QUrl WithPath(const QUrl &base, const QString &pathAndQuery)
 {
-    QUrl url;
-    url.setScheme(base.scheme());
-    url.setHost(base.host());
-    const qsizetype query = pathAndQuery.indexOf(QLatin1Char('?'));
-    QString path = query < 0 ? pathAndQuery : pathAndQuery.left(query);
-    if (!path.startsWith(QLatin1Char('/')))
-        path.prepend(QLatin1Char('/'));
-    url.setPath(path, QUrl::TolerantMode);
-    if (query >= 0)
-        url.setQuery(pathAndQuery.mid(query + 1), QUrl::TolerantMode);
-    return url;
+    return ArchiveRegistry::ArchiveUrl(ArchiveRegistry::TokenOf(base), pathAndQuery);
 }
 
 bool IsTokenText(const QByteArray &text)
@@ -75,7 +64,7 @@ QUrl ArchiveServer::RenderEndedUrl(const QUrl &pageUrl, int status, int exitCode
     url.setHost(kOwnHost);
     url.setPath(kRenderEndedPath);
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("page"), pageUrl.host());
+    query.addQueryItem(QStringLiteral("page"), ArchiveRegistry::TokenOf(pageUrl));
     query.addQueryItem(QStringLiteral("status"), QString::number(status));
     query.addQueryItem(QStringLiteral("code"), QString::number(exitCode));
     url.setQuery(query);
@@ -89,7 +78,7 @@ QUrl ArchiveServer::MissingPageUrl(const QUrl &url)
     notice.setHost(kOwnHost);
     notice.setPath(kMissingPath);
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("page"), url.host());
+    query.addQueryItem(QStringLiteral("page"), ArchiveRegistry::TokenOf(url));
     query.addQueryItem(QStringLiteral("name"), url.fileName(QUrl::FullyDecoded));
     notice.setQuery(query);
     return notice;
@@ -149,7 +138,7 @@ ServeDecision ArchiveServer::Decide(const QUrl &url, const QString &archivePath,
         return OwnPage(ErrorPageHtml(archivePath, *error));
     const ParsedArchive &parsed = *std::get<std::shared_ptr<const ParsedArchive>>(loaded);
     const PartIndex &index = parsed.index;
-    const QString path = PartIndex::PathAndQuery(url);
+    const QString path = ArchiveRegistry::PathInArchive(url);
 
     if (path.startsWith(kDeferredPrefix)) {
         const QUrl reference(QUrl::fromPercentEncoding(path.mid(kDeferredPrefix.size()).toUtf8()));
@@ -174,7 +163,7 @@ std::optional<ServeDecision> ArchiveServer::TryServe(const QUrl &url)
 {
     if (url.host() == kOwnHost)
         return Notice(url);
-    const QString archivePath = registry_.PathOf(url.host());
+    const QString archivePath = registry_.PathOf(url);
     if (archivePath.isEmpty())
         return ServeDecision{};
     if (auto parsed = store_.Peek(archivePath))
@@ -182,11 +171,22 @@ std::optional<ServeDecision> ArchiveServer::TryServe(const QUrl &url)
     return std::nullopt;
 }
 
+std::optional<QUrl> ArchiveServer::IntoArchiveOf(const QUrl &url, const QUrl &page) const
+{
+    // A root-relative reference ("/dir/x.png") resolves onto the course's
+    // host itself, not into the page's archive: its first segment names no
+    // archive.
+    if (url.scheme() != QLatin1String(kArchiveScheme) || url.host() != QLatin1String(kCourseHost) ||
+        !registry_.PathOf(url).isEmpty() || registry_.PathOf(page).isEmpty())
+        return std::nullopt;
+    return WithPath(page, PartIndex::PathAndQuery(url));
+}
+
 ServeDecision ArchiveServer::Serve(const QUrl &url)
 {
     if (auto now = TryServe(url))
         return *now;
-    const QString archivePath = registry_.PathOf(url.host());
+    const QString archivePath = registry_.PathOf(url);
     return Decide(url, archivePath, store_.Load(archivePath));
 }
 
@@ -209,7 +209,7 @@ std::optional<QUrl> ArchiveServer::MapReference(const QUrl &url, const QUrl &con
 {
     if (context.scheme() != QLatin1String(kArchiveScheme))
         return std::nullopt;
-    const QString archivePath = registry_.PathOf(context.host());
+    const QString archivePath = registry_.PathOf(context);
     if (archivePath.isEmpty())
         return std::nullopt;
     const ArchiveOrError loaded = store_.Load(archivePath);
@@ -221,7 +221,7 @@ ReferenceAnswer ArchiveServer::MapReferenceNow(const QUrl &url, const QUrl &cont
 {
     if (context.scheme() != QLatin1String(kArchiveScheme))
         return {};
-    const QString archivePath = registry_.PathOf(context.host());
+    const QString archivePath = registry_.PathOf(context);
     if (archivePath.isEmpty())
         return {};
     if (auto parsed = store_.Peek(archivePath)) {

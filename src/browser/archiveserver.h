@@ -32,7 +32,7 @@ class ArchiveServer {
 public:
     ArchiveServer(ArchiveRegistry &registry, ArchiveStore &store) : registry_(registry), store_(store) {}
 
-    // An mht://token/path request; may parse the archive, so it may take long.
+    // An mht://course/token/path request; may parse the archive, so it may take long.
     ServeDecision Serve(const QUrl &url);
     // The same when it can be answered at once; nothing when the archive
     // must be parsed first.
@@ -45,6 +45,10 @@ public:
     // The same without parsing: an archive that is not parsed yet gets a
     // deferred mht:// URL that Serve resolves later.
     ReferenceAnswer MapReferenceNow(const QUrl &url, const QUrl &context);
+
+    // A root-relative reference `url` made by `page`, moved into page's
+    // archive; nothing when `url` is in an archive already.
+    std::optional<QUrl> IntoArchiveOf(const QUrl &url, const QUrl &page) const;
 
     // Our page telling that the engine's page process ended while it showed
     // `pageUrl` and showing it again failed as well.

@@ -154,6 +154,18 @@ bool CountDelimiterLines(GMimeStream *stream, QByteArray &buffer, qint64 &count,
     });
 }
 
+// The same for bytes at hand, without copying them.
+qint64 CountDelimiterLines(const QByteArray &bytes)
+{
+    qint64 count = bytes.startsWith("--") ? 1 : 0;
+    const char *at = bytes.constData(), *end = at + bytes.size();
+    while ((at = static_cast<const char *>(::memmem(at, size_t(end - at), "\n--", 3))) != nullptr) {
+        ++count;
+        at += 3;
+    }
+    return count;
+}
+
 // A leaf's content, transfer-decoded; false on a read error.
 bool DecodeContent(GMimePart *part, QByteArray &buffer, QByteArray &out)
 {
@@ -171,23 +183,27 @@ bool DecodeContent(GMimePart *part, QByteArray &buffer, QByteArray &out)
     GMimeEncoding state;
     if (encoded)
         g_mime_encoding_init_decode(&state, encoding);
-    if (length > 0)
-        out.reserve(qsizetype(encoded ? g_mime_encoding_outlen(&state, size_t(length)) : size_t(length)));
+    // The most a chunk can decode to: base64 shrinks, the others never grow.
+    const bool base64 = encoding == GMIME_CONTENT_ENCODING_BASE64;
+    auto most = [base64](qint64 size) { return qsizetype(base64 ? (size + 4) / 4 * 3 + 3 : size + 3); };
+    // Room for all of it at once, so that neither growing nor trimming copies it.
+    qsizetype at = 0;
+    out.resize(length > 0 ? most(length) + 16 : 0);
     const bool ok = ReadAll(stream, buffer, [&](const char *data, size_t size) {
+        if (out.size() < at + most(qint64(size)))
+            out.resize(at + most(qint64(size)) + kChunk);
         if (!encoded) {
-            out.append(data, qsizetype(size));
+            std::memcpy(out.data() + at, data, size);
+            at += qsizetype(size);
             return;
         }
-        const qsizetype at = out.size();
-        out.resize(at + qsizetype(g_mime_encoding_outlen(&state, size)));
-        const size_t n = g_mime_encoding_step(&state, data, size, out.data() + at);
-        out.resize(at + qsizetype(n));
+        at += qsizetype(g_mime_encoding_step(&state, data, size, out.data() + at));
     });
     if (encoded) {
-        const qsizetype at = out.size();
-        out.resize(at + qsizetype(g_mime_encoding_outlen(&state, 0)) + 16);
-        out.resize(at + qsizetype(g_mime_encoding_flush(&state, nullptr, 0, out.data() + at)));
+        out.resize(std::max(out.size(), at + qsizetype(g_mime_encoding_outlen(&state, 0)) + 16));
+        at += qsizetype(g_mime_encoding_flush(&state, nullptr, 0, out.data() + at));
     }
+    out.truncate(at);
     if (out.capacity() > out.size() + out.size() / 8 + 4096)
         out.squeeze();
     return ok;
@@ -270,14 +286,19 @@ QString ResolvedLocation(const QString &location, const QString &base)
 
 class Parse {
 public:
-    explicit Parse(GMimeStream *source) : source_(source) {}
+    // `bytes`, when given, are what `source` reads: counted in place.
+    explicit Parse(GMimeStream *source, const QByteArray *bytes = nullptr) : source_(source), bytes_(bytes) {}
 
     ParseResult Run()
     {
         const gint64 start = start_ = g_mime_stream_tell(source_);
         qint64 delimiters = 0;
-        if (!CountDelimiterLines(source_, buffer_, delimiters, total_))
+        if (bytes_) {
+            delimiters = CountDelimiterLines(*bytes_);
+            total_ = bytes_->size();
+        } else if (!CountDelimiterLines(source_, buffer_, delimiters, total_)) {
             return ReadError(errno);
+        }
         if (delimiters > kMaxDelimiterLines)
             return ArchiveError{ArchiveError::TooManyParts, QString::number(delimiters)};
         if (g_mime_stream_seek(source_, start, GMIME_STREAM_SEEK_SET) < 0)
@@ -408,6 +429,7 @@ private:
     }
 
     GMimeStream *source_;
+    const QByteArray *bytes_;
     QByteArray buffer_ = QByteArray(kChunk, Qt::Uninitialized); // for every read of this parse
     gint64 start_ = 0;
     qint64 total_ = 0;
@@ -437,7 +459,7 @@ ParseResult ParseArchive(const QByteArray &bytes)
         return ArchiveError{ArchiveError::TooLarge, QString::number(bytes.size())};
     InitGMimeOnce();
     GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
-    return Parse(stream.get()).Run();
+    return Parse(stream.get(), &bytes).Run();
 }
 
 ParseResult ParseArchiveDescriptor(int fd)
@@ -473,7 +495,34 @@ ParseResult LoadArchiveFile(const QString &path)
         return ArchiveError{ArchiveError::TooLarge, QString::number(info.st_size)};
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return ParseArchiveDescriptor(fd);
+    // Read whole in large reads into the buffer the parser then owns: one
+    // pass over the file and no copy of it, instead of a read for every pass.
+    InitGMimeOnce();
+    GByteArray *array = g_byte_array_sized_new(guint(info.st_size));
+    GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(array));
+    g_byte_array_set_size(array, guint(info.st_size));
+    guint have = 0;
+    for (;;) {
+        if (have == array->len) {
+            if (qint64(array->len) > kMaxArchiveBytes)
+                return ArchiveError{ArchiveError::TooLarge, QString::number(array->len)};
+            g_byte_array_set_size(array, array->len + guint(kChunk)); // the file grew while it was read
+        }
+        const ssize_t n = ::read(fd, array->data + have, array->len - have);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return ReadError(errno);
+        }
+        if (n == 0)
+            break;
+        have += guint(n);
+    }
+    g_byte_array_set_size(array, have);
+    if (have == 0)
+        return ArchiveError{ArchiveError::Empty, QString()};
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(array->data), qsizetype(have));
+    return Parse(stream.get(), &bytes).Run();
 }
 
 } // namespace browser

@@ -9,12 +9,16 @@ void RequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
     const QUrl url = info.requestUrl();
     const QString scheme = url.scheme();
-    if (scheme == QLatin1String(kArchiveScheme) || scheme == QLatin1String(kCidScheme) ||
-        scheme == QLatin1String("data"))
+    if (scheme == QLatin1String(kArchiveScheme)) {
+        if (auto moved = server_.IntoArchiveOf(url, info.firstPartyUrl()))
+            info.redirect(*moved);
         return;
-    QUrl context = info.initiator();
-    if (context.scheme() != QLatin1String(kArchiveScheme))
-        context = info.firstPartyUrl();
+    }
+    if (scheme == QLatin1String("data"))
+        return;
+    // The initiator is an origin, and all archives share one: the page that
+    // asks is the one shown.
+    const QUrl context = info.firstPartyUrl();
     // Runs on the user-interface thread: never parse here.
     const ReferenceAnswer answer = server_.MapReferenceNow(url, context);
     if (answer.kind == ReferenceAnswer::Blocked) {

@@ -126,6 +126,27 @@ void TWebBrowser::EnsureView()
     emit ViewCreated();
 }
 
+void TWebBrowser::WarmUp(const QString &path)
+{
+    // Once anything was opened, warming up is past.
+    if (view_)
+        return;
+    EnsureView();
+    // Behind the title window the page is opened already, starting the page
+    // process; the first command to open it finds it open.
+    if (!IsUsablePath(path))
+        return;
+    warmedUp_ = BrowserEngine::Instance().PageUrl(QFileInfo(path).absoluteFilePath());
+    OpenPage(warmedUp_);
+}
+
+bool TWebBrowser::IsWarmedUp(const QUrl &url)
+{
+    const bool open = !warmedUp_.isEmpty() && url == warmedUp_ && view_->history()->count() <= 1;
+    warmedUp_.clear();
+    return open;
+}
+
 void TWebBrowser::OnRenderProcessEnded(QWebEnginePage::RenderProcessTerminationStatus status,
                                        int exitCode)
 {
@@ -156,8 +177,15 @@ void TWebBrowser::Navigate(const QString &path)
                                 .arg(path.simplified()));
     EnsureView();
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    ArchiveServer *server = &BrowserEngine::Instance().Server();
     const QUrl pageUrl = BrowserEngine::Instance().PageUrl(absolute);
+    if (IsWarmedUp(pageUrl))
+        return;
+    OpenPage(pageUrl);
+}
+
+void TWebBrowser::OpenPage(const QUrl &pageUrl)
+{
+    ArchiveServer *server = &BrowserEngine::Instance().Server();
     const int serial = ++navigateSerial_;
     if (const std::optional<ServeDecision> now = server->TryServe(pageUrl)) {
         Open(pageUrl, FinalAddress(pageUrl, *now));

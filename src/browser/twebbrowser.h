@@ -56,6 +56,9 @@ public:
 
     // Creates the web view now (warm-up).
     void EnsureView();
+    // Creates the web view and opens the page at `path` ahead of its first
+    // showing; nothing once the view exists.
+    void WarmUp(const QString &path);
     QWebEngineView *View() { EnsureView(); return view_; }
     bool HasView() const { return view_ != nullptr; }
     FindBar *Find() { EnsureView(); return findBar_; }
@@ -69,12 +72,19 @@ private:
     // The engine's page process died: show the page again, and when that
     // dies too, our page saying what happened.
     void OnRenderProcessEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
+    // Opens the archive's page at its final address, parsing it first when needed.
+    void OpenPage(const QUrl &pageUrl);
     void Open(const QUrl &pageUrl, const QUrl &target);
     void OnLoadFinished();
     void OpenChosenPage(int page);
     QList<CoursePage> CoursePages();
 
+    // Whether `url` is the page opened by WarmUp and nothing since; asked
+    // once, by the first navigation.
+    bool IsWarmedUp(const QUrl &url);
+
     QWebEngineView *view_ = nullptr;
+    QUrl warmedUp_;
     FindBar *findBar_ = nullptr;
     LinkNotice *notice_ = nullptr;
     PageZoom *zoom_ = nullptr;

@@ -84,7 +84,7 @@ class MainWindowTest : public QObject {
         command();
         return loaded.wait(20000) || loaded.count() > 0;
     }
-    QString ShownToken() { return View()->url().host(); }
+    QString ShownToken() { return browser::ArchiveRegistry::TokenOf(View()->url()); }
 
 private slots:
     void initTestCase()

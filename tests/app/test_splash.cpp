@@ -17,6 +17,7 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWebEngineHistory>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -228,8 +229,11 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), Form1);
         QCOMPARE(Form2->geometry(), QRect(101, 74, 835, 610));
         // The introduction opens.
-        QTRY_COMPARE(Form1->WebBrowser1->View()->url().host(),
+        QTRY_COMPARE(browser::ArchiveRegistry::TokenOf(Form1->WebBrowser1->View()->url()),
                      browser::ArchiveRegistry::TokenFor(app::PagePath(1)));
+        // Opened ahead behind the title window and again after it: one entry.
+        QTRY_VERIFY(!Form1->WebBrowser1->View()->page()->isLoading());
+        QCOMPARE(Form1->WebBrowser1->View()->history()->count(), 1);
         // Coming back to the main window never shows the splash again.
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(Form1, &activate);
@@ -252,7 +256,7 @@ private slots:
         QTRY_VERIFY(App()->Terminated()); // the next loop takes the quit request
         QVERIFY(Form1->isVisible());
         // The introduction was still asked for.
-        QTRY_COMPARE(Form1->WebBrowser1->View()->url().host(), browser::ArchiveRegistry::TokenFor(app::PagePath(1)));
+        QTRY_COMPARE(browser::ArchiveRegistry::TokenOf(Form1->WebBrowser1->View()->url()), browser::ArchiveRegistry::TokenFor(app::PagePath(1)));
     }
 
     void quitWhileSplashIsUp()

@@ -147,7 +147,7 @@ private slots:
         // The page URL leads to the root part's own path, which serves it.
         ServeDecision first = server.Serve(pageUrl);
         QCOMPARE(first.kind, ServeDecision::Redirect);
-        QCOMPARE(first.target.path(), QString("/C:/8CB3C889/page.htm"));
+        QCOMPARE(ArchiveRegistry::PathInArchive(first.target), QString("/C:/8CB3C889/page.htm"));
         const std::optional<ServeDecision> root = server.TryServe(first.target);
         QVERIFY(root);
         QCOMPARE(root->kind, ServeDecision::Content);
@@ -205,7 +205,7 @@ private slots:
         if (target.startsWith("page:"))
             expected = registry.PageUrl(data + "/" + target.mid(5));
         else if (!target.isEmpty())
-            expected = page.resolved(QUrl(target));
+            expected = ArchiveRegistry::ArchiveUrl(ArchiveRegistry::TokenOf(page), target);
         QCOMPARE(server.MapReference(url, page), expected);
         const ReferenceAnswer now = server.MapReferenceNow(url, page);
         QCOMPARE(now.kind, expected ? ReferenceAnswer::Mapped : ReferenceAnswer::Blocked);
@@ -222,13 +222,13 @@ private slots:
         ArchiveRegistry registry;
         ArchiveCache cache;
         ArchiveServer server(registry, cache);
-        const QUrl page = registry.PageUrl(path).resolved(QUrl("/C:/8CB3C889/page.htm"));
+        const QUrl page = registry.PageUrl(path).resolved(QUrl("./C:/8CB3C889/page.htm"));
         // Not parsed: the answers wait for a request that may parse.
         const ReferenceAnswer held = server.MapReferenceNow(QUrl("file:///C:/8CB3C889/page.files/image001.png"), page);
         const ReferenceAnswer remote = server.MapReferenceNow(QUrl("http://example.com/x.png"), page);
         for (const ReferenceAnswer &answer : {held, remote}) {
             QCOMPARE(answer.kind, ReferenceAnswer::Deferred);
-            QCOMPARE(answer.target.host(), page.host());
+            QCOMPARE(ArchiveRegistry::TokenOf(answer.target), ArchiveRegistry::TokenOf(page));
         }
         const ServeDecision resolved = server.Serve(held.target);
         QCOMPARE(resolved.kind, ServeDecision::Redirect);
@@ -244,7 +244,7 @@ private slots:
         ArchiveRegistry registry;
         ArchiveCache cache;
         ArchiveServer server(registry, cache);
-        const QUrl page = registry.PageUrl(path).resolved(QUrl("/C:/8CB3C889/gone.htm"));
+        const QUrl page = registry.PageUrl(path).resolved(QUrl("./C:/8CB3C889/gone.htm"));
         for (const QUrl &notice : {ArchiveServer::RenderEndedUrl(page, 2, 9), ArchiveServer::MissingPageUrl(page)}) {
             const std::optional<ServeDecision> answer = server.TryServe(notice);
             QVERIFY(answer);

@@ -4,6 +4,7 @@
 // for elsewhere. One row per line of MANIFEST.tsv.
 #include "browser/harness/viewharness.h"
 
+#include "browser/archiveregistry.h"
 #include "browser/mhtarchive.h"
 #include "browser/partindex.h"
 
@@ -212,9 +213,7 @@ private slots:
             QCOMPARE(rootPart.location, rootLocation);
         }
         const PartIndex index(archive);
-        QCOMPARE(index.FindByServePath(shown.path(QUrl::FullyEncoded) +
-                                       (shown.hasQuery() ? "?" + shown.query(QUrl::FullyEncoded) : QString())),
-                 archive.root);
+        QCOMPARE(index.FindByServePath(browser::ArchiveRegistry::PathInArchive(shown)), archive.root);
         if (rootPart.mimeType == "text/html")
             QVERIFY2(!text.trimmed().isEmpty() || !facts["images"].toList().isEmpty(), "the page is empty");
 

@@ -176,7 +176,7 @@ private slots:
         QTest::addColumn<QString>("element");
         // What the click leads to: a refused request for this path, or a page of ours.
         QTest::addColumn<QString>("refused");
-        QTest::addColumn<QString>("landsOn"); // host of the mht:// URL of that page
+        QTest::addColumn<QString>("landsOn"); // archive token of that page, or "reader" for ours
         const QString missingInData = browser::ArchiveRegistry::TokenFor(course_.path() + "/Data/outside.mht");
         QTest::newRow("web link with ping") << "remote-link" << "/link" << "";
         QTest::newRow("link to /etc/passwd") << "passwd-link" << "/etc/passwd" << "";
@@ -197,7 +197,10 @@ private slots:
         if (!landsOn.isEmpty()) {
             // Within the archive's own host or its folder: a page of ours at most.
             QVERIFY(view_->LoadUntil([&] { view_->Click(element, false); },
-                                     [&] { return view_->View()->url().host() == landsOn; }));
+                                     [&] {
+                const QUrl shown = view_->View()->url();
+                return (shown.host() == "reader" ? shown.host() : browser::ArchiveRegistry::TokenOf(shown)) == landsOn;
+            }));
             QCOMPARE(Title(), QString("Страница недоступна"));
         } else {
             QVERIFY(view_->Click(element, true));
@@ -217,7 +220,7 @@ private slots:
         }();
         for (const QUrl &url : visited) {
             QCOMPARE(url.scheme(), QString("mht"));
-            QVERIFY(url.host() != browser::ArchiveRegistry::TokenFor(course_.path() + "/outside.mht"));
+            QVERIFY(browser::ArchiveRegistry::TokenOf(url) != browser::ArchiveRegistry::TokenFor(course_.path() + "/outside.mht"));
         }
         QVERIFY(!view_->BodyText().contains("root:"));
         QCOMPARE(connections_, 0);

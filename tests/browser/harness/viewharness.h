@@ -60,7 +60,7 @@ public:
     bool Navigate(const QString &path, int timeoutMs = 20000)
     {
         const QString token = browser::ArchiveRegistry::TokenFor(QFileInfo(path).absoluteFilePath());
-        return LoadUntil([&] { browser_->Navigate(path); }, [&] { return View()->url().host() == token; },
+        return LoadUntil([&] { browser_->Navigate(path); }, [&] { return browser::ArchiveRegistry::TokenOf(View()->url()) == token; },
                          timeoutMs);
     }
     // Runs a command and waits for a finished load after which `shown` holds.

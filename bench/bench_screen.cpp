@@ -1,0 +1,374 @@
+// What a student waits for, measured from outside on the X screen and set
+// beside bare programs doing the same, interleaved run by run:
+//  - start -> title window painted and main window mapped (real reader
+//    against a bare Qt window with the same picture at the same place);
+//  - release of the title button -> introduction painted (against a warmed
+//    bare web view loading the introduction's parts as plain files);
+//  - menu command -> page painted, for the twelve pages and corpus archives;
+//  - memory of all processes after the twelve pages and over many navigations.
+// "Painted" is the first polled frame of the rectangle that shows what it
+// settles on. Writes the table as TSV beside the program.
+//
+//   bench_screen [--runs N] [--corpus N] [--navigations N]
+#include "benchtable.h"
+#include "childprocess.h"
+#include "screenwatch.h"
+
+#include "app/pagecatalogue.h"
+#include "app/startup.h"
+#include "app/tform1.h"
+#include "app/tform2.h"
+#include "browser/mhtarchive.h"
+#include "browser/partindex.h"
+#include "browser/twebbrowser.h"
+#include "windowing/application.h"
+
+#include "support/splashdismisser.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <thread>
+
+namespace {
+
+constexpr Rect kTitleRect{101, 74, 835, 610};
+constexpr int kButtonX = 101 + 288 + 108, kButtonY = 74 + 368 + 56; // centre of "Открыть!"
+constexpr int kBareX = 1000, kBareY = 100;
+constexpr int kSettleMs = 500, kTimeoutMs = 20000;
+constexpr int kReadingMs = 1500; // the title window is read before its button is pressed
+
+struct Options {
+    int runs = 10, corpus = 6, navigations = 300;
+    bool startOnly = false;
+};
+
+Options ParseOptions(int argc, char **argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--start-only")
+            options.startOnly = true;
+        if (i + 1 == argc)
+            break;
+        if (arg == "--runs")
+            options.runs = std::atoi(argv[++i]);
+        else if (arg == "--corpus")
+            options.corpus = std::atoi(argv[++i]);
+        else if (arg == "--navigations")
+            options.navigations = std::atoi(argv[++i]);
+    }
+    return options;
+}
+
+std::string BenchDir() { return QCoreApplication::applicationDirPath().toStdString(); }
+
+// The archive's parts as plain files, each where the archive serves it;
+// the root page's file URL, empty when it cannot be read.
+QUrl Extract(const QString &archivePath, const QString &directory)
+{
+    browser::ParseResult result = browser::LoadArchiveFile(archivePath);
+    auto *archive = std::get_if<browser::MhtArchive>(&result);
+    if (!archive || archive->root < 0)
+        return {};
+    const browser::PartIndex index(*archive);
+    QString rootFile;
+    for (int i = 0; i < int(archive->parts.size()); ++i) {
+        QString path = index.ServePath(i);
+        path = QUrl::fromPercentEncoding(path.left(path.indexOf(QLatin1Char('?'))).toUtf8());
+        if (path.endsWith(QLatin1Char('/')))
+            path += QStringLiteral("index.html");
+        const QString file = directory + path;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(archive->parts[size_t(i)].data);
+        if (i == archive->root)
+            rootFile = file;
+    }
+    return QUrl::fromLocalFile(rootFile);
+}
+
+bool IsMainWindow(const Rect &rect) { return rect.width < 750; }
+
+// The bare view, warmed: started once, its first page loaded.
+class BareView {
+public:
+    BareView(const Rect &rect)
+        : rect_(rect), process_({BenchDir() + "/bare_view", std::to_string(rect.x), std::to_string(rect.y),
+                                 std::to_string(rect.width), std::to_string(rect.height)},
+                                "")
+    {
+    }
+    const Rect &Area() const { return rect_; }
+    pid_t Pid() const { return process_.Pid(); }
+    void Load(const QUrl &url) { process_.Send(url.toEncoded().toStdString()); }
+    bool LoadAndWait(const QUrl &url)
+    {
+        Load(url);
+        return process_.ReadLine() == "loaded";
+    }
+    // Answers to loads not waited for.
+    void Drain(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            process_.ReadLine();
+    }
+
+private:
+    Rect rect_;
+    ChildProcess process_;
+};
+
+// Loads `url` in the bare view and waits until it is painted.
+double BarePainted(ScreenWatch &watch, BareView &bare, const QUrl &url)
+{
+    const std::uint64_t before = watch.HashOf(bare.Area());
+    const auto start = BenchClock::now();
+    bare.Load(url);
+    const double ms = watch.PaintedAfter(bare.Area(), start, before, kSettleMs, kTimeoutMs);
+    bare.Drain(1);
+    return ms;
+}
+
+struct StartRun {
+    double titlePainted = -1, mainMapped = -1, introPainted = -1;
+};
+
+StartRun StartOurs(ScreenWatch &watch, const std::string &reader, const std::string &course)
+{
+    StartRun run;
+    const std::uint64_t background = watch.HashOf(kTitleRect);
+    const auto start = BenchClock::now();
+    ChildProcess process({reader}, course);
+    Rect main;
+    BenchClock::time_point mapped;
+    if (!watch.WaitForWindow(process.Pid(), kTimeoutMs, IsMainWindow, &main, &mapped))
+        return run;
+    run.mainMapped = MsBetween(start, mapped);
+    run.titlePainted = watch.PaintedAfter(kTitleRect, start, background, kSettleMs, kTimeoutMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kReadingMs));
+    const std::uint64_t title = watch.HashOf(main);
+    const auto released = watch.Click(kButtonX, kButtonY);
+    run.introPainted = watch.PaintedAfter(main, released, title, kSettleMs, kTimeoutMs);
+    return run;
+}
+
+StartRun StartBare(ScreenWatch &watch, const std::string &picture)
+{
+    StartRun run;
+    const std::uint64_t background = watch.HashOf(kTitleRect);
+    const auto start = BenchClock::now();
+    ChildProcess process({BenchDir() + "/bare_window", picture}, "");
+    Rect window;
+    BenchClock::time_point mapped;
+    if (!watch.WaitForWindow(process.Pid(), kTimeoutMs, nullptr, &window, &mapped))
+        return run;
+    run.mainMapped = MsBetween(start, mapped);
+    run.titlePainted = watch.PaintedAfter(kTitleRect, start, background, kSettleMs, kTimeoutMs);
+    return run;
+}
+
+// Runs `command` on this thread's event loop while another thread watches
+// `rect` until it is painted.
+double PaintedWhileRunning(ScreenWatch &watch, const Rect &rect, const std::function<void()> &command)
+{
+    const std::uint64_t before = watch.HashOf(rect);
+    std::atomic<bool> done{false};
+    double ms = -1;
+    const auto start = BenchClock::now();
+    command();
+    std::thread poller([&] {
+        ms = watch.PaintedAfter(rect, start, before, kSettleMs, kTimeoutMs);
+        done = true;
+    });
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done)
+            loop.quit();
+    });
+    check.start(2);
+    loop.exec();
+    poller.join();
+    return ms;
+}
+
+void Wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+std::vector<double> Ok(const std::vector<double> &samples)
+{
+    std::vector<double> ok;
+    for (double s : samples)
+        if (s >= 0)
+            ok.push_back(s);
+    return ok;
+}
+
+struct Page {
+    std::string name;
+    QString archive;
+    QUrl file;
+    std::function<void()> command;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const Options options = ParseOptions(argc, argv);
+    ScreenWatch watch;
+    if (!watch.Ok()) {
+        std::fprintf(stderr, "bench_screen: no X display (run it under Xvfb: make bench does)\n");
+        return 1;
+    }
+    const QString course = QStringLiteral(TEXTBOOK_SOURCE_DIR "/course");
+    const QString corpus = qEnvironmentVariable("TEXTBOOK_CORPUS", QStringLiteral(TEXTBOOK_SOURCE_DIR "/../shared/corpus"));
+    app::PrepareProcess();
+    windowing::TApplication application(argc, argv);
+    QDir::setCurrent(course);
+    if (!QFileInfo::exists(app::PagePath(1))) {
+        std::fprintf(stderr, "bench_screen: no sample course in %s\n", qPrintable(course));
+        return 1;
+    }
+    QTemporaryDir extracted;
+    std::vector<Page> pages;
+    for (const app::PageEntry &entry : app::kPages) {
+        const QString archive = app::PagePath(entry.number);
+        Page page{"page " + std::to_string(entry.number), archive,
+                  Extract(archive, extracted.path() + "/p" + QString::number(entry.number)), {}};
+        const QString item = QString::fromLatin1(entry.menuItem);
+        page.command = [item] { Form1->findChild<QAction *>(item)->trigger(); };
+        pages.push_back(page);
+    }
+    {
+        QFile manifest(corpus + "/MANIFEST.tsv");
+        manifest.open(QIODevice::ReadOnly);
+        manifest.readLine();
+        int taken = 0;
+        while (!manifest.atEnd() && taken < options.corpus) {
+            const QString name = QString::fromUtf8(manifest.readLine().split('\t').value(0));
+            const QString archive = corpus + "/" + name;
+            const QUrl file = Extract(archive, extracted.path() + "/c" + QString::number(taken));
+            if (file.isEmpty())
+                continue;
+            ++taken;
+            pages.push_back({"corpus " + name.toStdString(), archive, file,
+                             [archive] { Form1->WebBrowser1->Navigate(archive); }});
+        }
+    }
+
+    std::printf("bench_screen: %d runs of each start-up figure, %zu pages, %d navigations\n", options.runs,
+                pages.size(), options.navigations);
+    std::fflush(stdout);
+
+    // Start-up and the title button, ours and bare in turn.
+    const std::string reader = QCoreApplication::applicationDirPath().toStdString() + "/../textbook";
+    const Rect bareArea{kBareX, kBareY, 703, 420};
+    BareView bare(bareArea);
+    bare.LoadAndWait(pages[1].file); // warm
+    std::vector<double> oursTitle, oursMapped, oursIntro, bareTitle, bareMapped, bareIntro;
+    for (int run = 0; run < options.runs; ++run) {
+        const StartRun ours = StartOurs(watch, reader, course.toStdString());
+        const StartRun plain = StartBare(watch, TEXTBOOK_BANNER);
+        BarePainted(watch, bare, pages[1].file);
+        bareIntro.push_back(BarePainted(watch, bare, pages[0].file));
+        oursTitle.push_back(ours.titlePainted);
+        oursMapped.push_back(ours.mainMapped);
+        oursIntro.push_back(ours.introPainted);
+        bareTitle.push_back(plain.titlePainted);
+        bareMapped.push_back(plain.mainMapped);
+        std::printf("  run %d: title %.0f/%.0f ms, mapped %.0f/%.0f ms, introduction %.0f/%.0f ms\n", run + 1,
+                    ours.titlePainted, plain.titlePainted, ours.mainMapped, plain.mainMapped, ours.introPainted,
+                    bareIntro.back());
+        std::fflush(stdout);
+    }
+    BenchTable table("bench_screen (ms from outside, on the X screen; baseline: bare programs of the same run)");
+    table.Add("start -> title window painted", "ms", Ok(oursTitle), Ok(bareTitle), {Target::RatioAtMost, 1.3});
+    table.Add("start -> main window mapped", "ms", Ok(oursMapped), Ok(bareMapped), {Target::RatioAtMost, 1.3});
+    table.Add("release of the title button -> introduction", "ms", Ok(oursIntro), Ok(bareIntro),
+              {Target::RatioAtMost, 1.1});
+
+    if (options.startOnly) {
+        table.Print();
+        return 0;
+    }
+
+    // Menu commands in this process's reader, the bare view beside it.
+    application.CreateForm(Form1);
+    application.CreateForm(Form2);
+    {
+        SplashDismisser dismisser;
+        Form1->show();
+        windowing::TApplication::Instance()->FocusEntered(Form1);
+    }
+    Wait(2000);
+    browser::TWebBrowser *browser = Form1->WebBrowser1;
+    const QPoint corner = browser->mapToGlobal(QPoint(0, 0));
+    const Rect oursArea{corner.x(), corner.y(), browser->width(), browser->height()};
+    std::map<std::string, std::vector<double>> oursPage, barePage;
+    for (int run = 0; run < options.runs; ++run)
+        for (const Page &page : pages) {
+            oursPage[page.name].push_back(PaintedWhileRunning(watch, oursArea, page.command));
+            barePage[page.name].push_back(BarePainted(watch, bare, page.file));
+        }
+    std::vector<double> ratios;
+    for (const Page &page : pages) {
+        table.Add("menu -> " + page.name, "ms", Ok(oursPage[page.name]), Ok(barePage[page.name]),
+                  {Target::None, 0});
+        ratios.push_back(Median(Ok(oursPage[page.name])) / Median(Ok(barePage[page.name])));
+    }
+    table.AddRatio("menu -> page painted, median of the pages", Median(ratios), {Target::RatioAtMost, 1.05},
+                   ratios.size());
+    table.AddRatio("menu -> page painted, worst page", *std::max_element(ratios.begin(), ratios.end()),
+                   {Target::RatioAtMost, 1.3}, ratios.size());
+
+    // Memory after the twelve pages, then its growth over many navigations.
+    auto loaded = [browser](const std::function<void()> &command) {
+        QEventLoop loop;
+        auto connection = QObject::connect(browser->View(), &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
+        command();
+        loop.exec();
+        QObject::disconnect(connection);
+    };
+    for (int i = 0; i < 12; ++i) {
+        loaded(pages[size_t(i)].command);
+        bare.LoadAndWait(pages[size_t(i)].file);
+    }
+    Wait(1000);
+    const double oursTwelve = double(TreeMemory(getpid(), bare.Pid())) / (1 << 20);
+    const double bareTwelve = double(TreeMemory(bare.Pid())) / (1 << 20);
+    for (int n = 0; n < options.navigations; ++n) {
+        const Page &page = pages[size_t(n) % pages.size()];
+        loaded(page.command);
+        bare.LoadAndWait(page.file);
+    }
+    Wait(1000);
+    const double oursAfter = double(TreeMemory(getpid(), bare.Pid())) / (1 << 20);
+    const double bareAfter = double(TreeMemory(bare.Pid())) / (1 << 20);
+    table.Add("memory after the twelve pages", "MB", {oursTwelve}, {bareTwelve}, {Target::RatioAtMost, 1.1});
+    table.Add("memory growth over " + std::to_string(options.navigations) + " navigations", "MB",
+              {oursAfter - oursTwelve}, {bareAfter - bareTwelve}, {Target::GrowthAtMost, 5});
+
+    table.Print();
+    table.WriteTsv(BenchDir() + "/bench_screen.tsv");
+    application.RunEndSteps();
+    return 0;
+}
