@@ -109,9 +109,12 @@ class OfflineTest : public QObject {
     QString Title() { return view_->View()->title(); }
 
     // Loading the safe page proves that the engine handled whatever came before.
+    // A load the page began and that was refused (a form post, a link) may
+    // report its end after the safe page's load began, while the old page is
+    // still shown; so the safe page's title is waited for, within a bound.
     bool SafePageShownAfterwards()
     {
-        return view_->Navigate(safe_) && Title() == "Безопасная";
+        return view_->Navigate(safe_) && QTest::qWaitFor([this] { return Title() == "Безопасная"; }, 10000);
     }
 
     bool Blocked(const QString &pathOnListener)

@@ -68,18 +68,33 @@ public:
                    int timeoutMs = 20000)
     {
         bool done = false;
+        bool began = false;
         QEventLoop loop;
-        auto connection = QObject::connect(View(), &QWebEngineView::loadFinished, [&](bool) {
-            if (shown()) {
+        const QUrl before = View()->url();
+        // Loads that overlap (one the page began and that was refused, then
+        // the command's) may end with a single report, or none for the
+        // command's load; so the state is also looked at between reports.
+        const auto check = [&] {
+            began = began || View()->url() != before;
+            if (!done && began && !View()->page()->isLoading() && shown()) {
                 done = true;
                 loop.quit();
             }
+        };
+        auto started = QObject::connect(View(), &QWebEngineView::loadStarted, [&] { began = true; });
+        auto finished = QObject::connect(View(), &QWebEngineView::loadFinished, [&](bool) {
+            began = true;
+            check();
         });
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, check);
+        poll.start(20);
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
         command();
         if (!done)
             loop.exec();
-        QObject::disconnect(connection);
+        QObject::disconnect(started);
+        QObject::disconnect(finished);
         return done;
     }
 
