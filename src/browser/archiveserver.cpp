@@ -190,6 +190,23 @@ ServeDecision ArchiveServer::Serve(const QUrl &url)
     return Decide(url, archivePath, store_.Load(archivePath));
 }
 
+ServeDecision ArchiveServer::ServeOffThread(const QUrl &url) noexcept
+{
+    QString why;
+    try {
+        return Serve(url);
+    } catch (const std::bad_alloc &) {
+        why = QStringLiteral("Не хватило памяти, чтобы прочитать файл.");
+    } catch (...) {
+        why = QStringLiteral("При чтении файла произошла внутренняя ошибка.");
+    }
+    try {
+        return OwnPage(NoticePageHtml(registry_.PathOf(url), why));
+    } catch (...) {
+        return {}; // not even that page fits: the request fails as not found
+    }
+}
+
 std::optional<QUrl> ArchiveServer::Map(const QUrl &url, const QUrl &context, const QString &archivePath,
                                        const ParsedArchive *parsed)
 {
