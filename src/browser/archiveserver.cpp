@@ -184,9 +184,12 @@ std::optional<QUrl> ArchiveServer::IntoArchiveOf(const QUrl &url, const QUrl &pa
 
 ServeDecision ArchiveServer::Serve(const QUrl &url)
 {
-    if (auto now = TryServe(url))
-        return *now;
+    if (url.host() == kOwnHost)
+        return Notice(url);
     const QString archivePath = registry_.PathOf(url);
+    if (archivePath.isEmpty())
+        return {};
+    // Load answers from the cache when it can: one look-up, one stamp.
     return Decide(url, archivePath, store_.Load(archivePath));
 }
 

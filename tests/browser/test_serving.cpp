@@ -356,6 +356,32 @@ private slots:
         QCOMPARE(server.Serve(pageUrl).kind, ServeDecision::Redirect);
     }
 
+    // A request off the user-interface thread asks the store once, whether
+    // the archive is parsed already or not.
+    void serveLooksUpOnce()
+    {
+        struct CountingStore : ArchiveStore {
+            ArchiveCache cache;
+            int looks = 0;
+            ArchiveOrError Load(const QString &path) override { ++looks; return cache.Load(path); }
+            std::shared_ptr<const ParsedArchive> Peek(const QString &path) override
+            {
+                ++looks;
+                return cache.Peek(path);
+            }
+        } store;
+        QTemporaryDir dir;
+        QVERIFY(Write(dir.path() + "/p.mht", OfficeArchive()));
+        ArchiveRegistry registry;
+        ArchiveServer server(registry, store);
+        const QUrl pageUrl = registry.PageUrl(dir.path() + "/p.mht");
+        for (const char *state : {"not parsed", "parsed"}) {
+            store.looks = 0;
+            QCOMPARE(server.Serve(pageUrl).kind, ServeDecision::Redirect);
+            QVERIFY2(store.looks == 1, state);
+        }
+    }
+
     void byteBudgetKeepsTheNewest()
     {
         QTemporaryDir dir;
