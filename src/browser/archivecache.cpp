@@ -68,6 +68,20 @@ ArchiveOrError ArchiveCache::Load(const QString &path)
     if (auto cached = FindLocked(path, stamp))
         return cached;
     parsing_.insert(path);
+    // However the parse ends, a throw included, the file is no longer being
+    // parsed: else every later load of it would wait for ever.
+    struct ParseMark {
+        ArchiveCache &cache;
+        QMutexLocker<QMutex> &lock;
+        const QString &path;
+        ~ParseMark()
+        {
+            if (!lock.isLocked())
+                lock.relock();
+            cache.parsing_.remove(path);
+            cache.parsed_.wakeAll();
+        }
+    } mark{*this, lock, path};
     lock.unlock();
 
     ParseResult result = loader_(path);
@@ -80,10 +94,8 @@ ArchiveOrError ArchiveCache::Load(const QString &path)
         answer = MakeParsedArchive(path, std::move(std::get<MhtArchive>(result)));
 
     lock.relock();
-    parsing_.remove(path);
     if (auto *parsed = std::get_if<std::shared_ptr<const ParsedArchive>>(&answer); parsed && stamp)
         InsertLocked({path, *stamp, *parsed});
-    parsed_.wakeAll();
     return answer;
 }
 

@@ -184,10 +184,30 @@ std::optional<QUrl> ArchiveServer::IntoArchiveOf(const QUrl &url, const QUrl &pa
 
 ServeDecision ArchiveServer::Serve(const QUrl &url)
 {
-    if (auto now = TryServe(url))
-        return *now;
+    if (url.host() == kOwnHost)
+        return Notice(url);
     const QString archivePath = registry_.PathOf(url);
+    if (archivePath.isEmpty())
+        return {};
+    // Load answers from the cache when it can: one look-up, one stamp.
     return Decide(url, archivePath, store_.Load(archivePath));
+}
+
+ServeDecision ArchiveServer::ServeOffThread(const QUrl &url) noexcept
+{
+    QString why;
+    try {
+        return Serve(url);
+    } catch (const std::bad_alloc &) {
+        why = QStringLiteral("Не хватило памяти, чтобы прочитать файл.");
+    } catch (...) {
+        why = QStringLiteral("При чтении файла произошла внутренняя ошибка.");
+    }
+    try {
+        return OwnPage(NoticePageHtml(registry_.PathOf(url), why));
+    } catch (...) {
+        return {}; // not even that page fits: the request fails as not found
+    }
 }
 
 std::optional<QUrl> ArchiveServer::Map(const QUrl &url, const QUrl &context, const QString &archivePath,

@@ -34,6 +34,10 @@ public:
 
     // An mht://course/token/path request; may parse the archive, so it may take long.
     ServeDecision Serve(const QUrl &url);
+    // Serve for a task on another thread, whose exceptions nothing catches
+    // (one leaving a pool task ends the program): any failure there, running
+    // out of memory included, becomes our page naming the file.
+    ServeDecision ServeOffThread(const QUrl &url) noexcept;
     // The same when it can be answered at once; nothing when the archive
     // must be parsed first.
     std::optional<ServeDecision> TryServe(const QUrl &url);

@@ -90,6 +90,39 @@ bool StartsWithDelimiter(const QByteArray &line, const QByteArray &delimiter)
            line.mid(delimiter.size()).trimmed().isEmpty();
 }
 
+// Text in quoted-printable: an encoded "=" or a soft line break.
+bool LooksQuotedPrintable(const QByteArray &text)
+{
+    return text.contains("=3D") || text.contains("=\r\n") || text.contains("=\n");
+}
+
+// The top header and the root part's header both cut away: the file starts
+// with the page itself, and a delimiter line followed by a part header comes
+// later. Both headers are written anew in front of the page.
+std::optional<TopHeaderRepair> RebuildMissingHeaders(const QByteArray &prefix, const std::vector<Line> &lines,
+                                                     size_t first, TopHeaderRepair repair)
+{
+    if (first >= lines.size() || !lines[first].text.trimmed().startsWith('<'))
+        return std::nullopt;
+    for (size_t i = first + 1; i + 1 < lines.size(); ++i) {
+        const QByteArray &text = lines[i].text;
+        if (!text.startsWith("--") || text.size() < 3 || text.contains(' ') || text.contains(':') ||
+            !IsHeaderField(lines[i + 1].text))
+            continue;
+        const QByteArray eol = prefix.mid(lines[i].start + text.size(), lines[i].end - lines[i].start - text.size());
+        const QByteArray page = prefix.mid(lines[first].start, lines[i].start - lines[first].start);
+        repair.header = "MIME-Version: 1.0" + eol + "Content-Type: multipart/related; boundary=\"" + text.mid(2) +
+                        "\"" + eol + eol + text + eol + "Content-Type: text/html" + eol;
+        if (LooksQuotedPrintable(page))
+            repair.header += "Content-Transfer-Encoding: quoted-printable" + eol;
+        repair.header += eol;
+        repair.bodyStart = lines[first].start;
+        repair.notes << QStringLiteral("нет заголовков архива и его страницы");
+        return repair;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<TopHeaderRepair> RepairTopHeader(const QByteArray &prefix)
@@ -106,6 +139,9 @@ std::optional<TopHeaderRepair> RepairTopHeader(const QByteArray &prefix)
         ++first;
     if (first > 0 && first < lines.size())
         repair.notes << QStringLiteral("пустые строки перед заголовком");
+
+    if (first < lines.size() && !IsHeaderField(lines[first].text))
+        return RebuildMissingHeaders(prefix, lines, first, repair);
 
     // The header block ends at the first empty line.
     size_t blank = first;

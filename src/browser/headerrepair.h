@@ -10,7 +10,8 @@ namespace browser {
 // The top header of an archive, repaired where hand edits and odd producers
 // break it: a folded line that lost its indent, a multipart type without its
 // boundary, a first delimiter with junk before it on its line, a byte-order
-// mark or blank lines before the header.
+// mark or blank lines before the header, and no header at all (the file
+// starts with the page, whose own header went too).
 struct TopHeaderRepair {
     QByteArray header;    // header block to parse instead, ending with its blank line
     qint64 bodyStart = 0; // where the body goes on in the original bytes

@@ -137,24 +137,7 @@ template <class Sink> bool ReadAll(GMimeStream *stream, QByteArray &buffer, Sink
     }
 }
 
-// Lines that start with "--", the most parts the archive can have, and the
-// size of what the stream holds.
-bool CountDelimiterLines(GMimeStream *stream, QByteArray &buffer, qint64 &count, qint64 &total)
-{
-    count = 0;
-    total = 0;
-    QByteArray window = "\n"; // the stream starts a line
-    return ReadAll(stream, buffer, [&](const char *data, size_t size) {
-        total += qint64(size);
-        window.append(data, qsizetype(size));
-        for (qsizetype at = 0; (at = window.indexOf("\n--", at)) >= 0; at += 3)
-            ++count;
-        // Two bytes carried over find a line start split between reads, and only once.
-        window = window.right(2);
-    });
-}
-
-// The same for bytes at hand, without copying them.
+// Lines that start with "--": the most parts the archive can have.
 qint64 CountDelimiterLines(const QByteArray &bytes)
 {
     qint64 count = bytes.startsWith("--") ? 1 : 0;
@@ -286,45 +269,25 @@ QString ResolvedLocation(const QString &location, const QString &base)
 
 class Parse {
 public:
-    // `bytes`, when given, are what `source` reads: counted in place.
-    explicit Parse(GMimeStream *source, const QByteArray *bytes = nullptr) : source_(source), bytes_(bytes) {}
+    // `bytes` are what the memory stream `source` reads: counted and looked at in place.
+    Parse(GMimeStream *source, const QByteArray &bytes) : source_(source), bytes_(bytes) {}
 
     ParseResult Run()
     {
-        const gint64 start = start_ = g_mime_stream_tell(source_);
-        qint64 delimiters = 0;
-        if (bytes_) {
-            delimiters = CountDelimiterLines(*bytes_);
-            total_ = bytes_->size();
-        } else if (!CountDelimiterLines(source_, buffer_, delimiters, total_)) {
-            return ReadError(errno);
-        }
+        const qint64 delimiters = CountDelimiterLines(bytes_);
         if (delimiters > kMaxDelimiterLines)
             return ArchiveError{ArchiveError::TooManyParts, QString::number(delimiters)};
-        if (g_mime_stream_seek(source_, start, GMIME_STREAM_SEEK_SET) < 0)
-            return ReadError(errno);
-
-        QByteArray prefix;
-        while (prefix.size() < kRepairPrefixBytes) {
-            const gssize n = g_mime_stream_read(source_, buffer_.data(),
-                                                size_t(std::min(buffer_.size(), kRepairPrefixBytes - prefix.size())));
-            if (n < 0)
-                return ReadError(errno);
-            if (n == 0)
-                break;
-            prefix.append(buffer_.constData(), qsizetype(n));
-        }
+        const QByteArray prefix =
+            QByteArray::fromRawData(bytes_.constData(), std::min<qsizetype>(bytes_.size(), kRepairPrefixBytes));
         if (prefix.trimmed().isEmpty())
             return ArchiveError{ArchiveError::Empty, QString()};
-        if (g_mime_stream_seek(source_, start, GMIME_STREAM_SEEK_SET) < 0)
-            return ReadError(errno);
 
         if (auto repair = RepairTopHeader(prefix)) {
             repairs_ = repair->notes;
             GPtr<GMimeStream> stream(g_mime_stream_cat_new());
             GPtr<GMimeStream> header(g_mime_stream_mem_new_with_buffer(repair->header.constData(),
                                                                        size_t(repair->header.size())));
-            GPtr<GMimeStream> body(g_mime_stream_substream(source_, start + repair->bodyStart, -1));
+            GPtr<GMimeStream> body(g_mime_stream_substream(source_, repair->bodyStart, -1));
             g_mime_stream_cat_add_source(GMIME_STREAM_CAT(stream.get()), header.get());
             g_mime_stream_cat_add_source(GMIME_STREAM_CAT(stream.get()), body.get());
             return ParseFrom(stream.get(), body.get());
@@ -369,10 +332,10 @@ private:
         GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream));
         g_mime_parser_set_persist_stream(parser.get(), TRUE);
         GPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), options.get()));
-        // A read error ends parsing as the end of the file would: the parser
-        // reads to the end, so stopping short of it is the error.
-        if (g_mime_stream_tell(last) < start_ + total_)
-            return ReadError(EIO);
+        // The bytes are in memory, read whole before: a parser that stops short
+        // of their end gave up on damage, which no disk caused. What it found is shown.
+        if (g_mime_stream_tell(last) < qint64(bytes_.size()))
+            AddRepair(QStringLiteral("архив разобран не до конца"));
         if (!message)
             return ArchiveError{ArchiveError::NotAnArchive, QString()};
         GMimeObject *top = g_mime_message_get_mime_part(message.get());
@@ -394,7 +357,7 @@ private:
         for (const Leaf &leaf : leaves) {
             MhtPart part;
             if (!DecodeContent(GMIME_PART(leaf.object), buffer_, part.data))
-                return ReadError(errno ? errno : EIO);
+                AddRepair(QStringLiteral("часть архива раскодирована не полностью"));
             rawLocations.push_back(RawHeader(leaf.object, "Content-Location"));
             part.charset = ParameterOf(leaf.object, "charset");
             part.mimeType = ServedMimeType(MimeTypeOf(leaf.object), QString::fromLatin1(rawLocations.back()), part.data);
@@ -429,10 +392,8 @@ private:
     }
 
     GMimeStream *source_;
-    const QByteArray *bytes_;
+    const QByteArray &bytes_;
     QByteArray buffer_ = QByteArray(kChunk, Qt::Uninitialized); // for every read of this parse
-    gint64 start_ = 0;
-    qint64 total_ = 0;
     QStringList repairs_;
 };
 
@@ -449,6 +410,39 @@ ArchiveError OpenError(int error)
     }
 }
 
+// Reads what `fd` holds from its position, in large reads, into the buffer
+// the parser then owns: one pass over the file and no copy of it. Every
+// read happens here, so a read error is reported with its own reason.
+ParseResult ReadAndParse(int fd, qint64 sizeHint)
+{
+    InitGMimeOnce();
+    GByteArray *array = g_byte_array_sized_new(guint(std::max<qint64>(sizeHint, kChunk)));
+    GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(array));
+    g_byte_array_set_size(array, guint(std::max<qint64>(sizeHint, kChunk)));
+    guint have = 0;
+    for (;;) {
+        if (have == array->len) {
+            if (qint64(array->len) > kMaxArchiveBytes)
+                return ArchiveError{ArchiveError::TooLarge, QString::number(array->len)};
+            g_byte_array_set_size(array, array->len + guint(kChunk)); // the file grew while it was read
+        }
+        const ssize_t n = ::read(fd, array->data + have, array->len - have);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return ReadError(errno);
+        }
+        if (n == 0)
+            break;
+        have += guint(n);
+    }
+    g_byte_array_set_size(array, have);
+    if (have == 0)
+        return ArchiveError{ArchiveError::Empty, QString()};
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(array->data), qsizetype(have));
+    return Parse(stream.get(), bytes).Run();
+}
+
 } // namespace
 
 ParseResult ParseArchive(const QByteArray &bytes)
@@ -459,16 +453,14 @@ ParseResult ParseArchive(const QByteArray &bytes)
         return ArchiveError{ArchiveError::TooLarge, QString::number(bytes.size())};
     InitGMimeOnce();
     GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
-    return Parse(stream.get(), &bytes).Run();
+    return Parse(stream.get(), bytes).Run();
 }
 
 ParseResult ParseArchiveDescriptor(int fd)
 {
-    InitGMimeOnce();
-    GPtr<GMimeStream> stream(g_mime_stream_fs_new(fd));
-    g_mime_stream_fs_set_owner(GMIME_STREAM_FS(stream.get()), FALSE);
-    errno = 0;
-    return Parse(stream.get()).Run();
+    struct stat info {};
+    const qint64 size = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? qint64(info.st_size) : 0;
+    return ReadAndParse(fd, size);
 }
 
 ParseResult LoadArchiveFile(const QString &path)
@@ -495,34 +487,7 @@ ParseResult LoadArchiveFile(const QString &path)
         return ArchiveError{ArchiveError::TooLarge, QString::number(info.st_size)};
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    // Read whole in large reads into the buffer the parser then owns: one
-    // pass over the file and no copy of it, instead of a read for every pass.
-    InitGMimeOnce();
-    GByteArray *array = g_byte_array_sized_new(guint(info.st_size));
-    GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(array));
-    g_byte_array_set_size(array, guint(info.st_size));
-    guint have = 0;
-    for (;;) {
-        if (have == array->len) {
-            if (qint64(array->len) > kMaxArchiveBytes)
-                return ArchiveError{ArchiveError::TooLarge, QString::number(array->len)};
-            g_byte_array_set_size(array, array->len + guint(kChunk)); // the file grew while it was read
-        }
-        const ssize_t n = ::read(fd, array->data + have, array->len - have);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return ReadError(errno);
-        }
-        if (n == 0)
-            break;
-        have += guint(n);
-    }
-    g_byte_array_set_size(array, have);
-    if (have == 0)
-        return ArchiveError{ArchiveError::Empty, QString()};
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(array->data), qsizetype(have));
-    return Parse(stream.get(), &bytes).Run();
+    return ReadAndParse(fd, info.st_size);
 }
 
 } // namespace browser

@@ -48,8 +48,8 @@ ParseResult ParseArchive(const QByteArray &bytes);
 // descriptor stays open. Read errors give ArchiveError::Unreadable.
 ParseResult ParseArchiveDescriptor(int fd);
 
-// Reads and parses a file, streaming it: the file is never held in memory
-// as a whole besides the decoded parts.
+// Reads a file whole, in large reads, and parses it. Only a failed read is
+// reported as unreadable; damage the parser meets never is.
 ParseResult LoadArchiveFile(const QString &path);
 
 } // namespace browser

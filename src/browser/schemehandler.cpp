@@ -30,7 +30,7 @@ void SchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
     // dropped. The engine waits for the pool before the handler goes.
     QPointer<QWebEngineUrlRequestJob> guard(job);
     pool_.start([this, guard, url] {
-        const ServeDecision decision = server_.Serve(url);
+        const ServeDecision decision = server_.ServeOffThread(url);
         QMetaObject::invokeMethod(this, [this, guard, decision] {
             if (guard)
                 Answer(guard.data(), decision);

@@ -195,7 +195,7 @@ void TWebBrowser::OpenPage(const QUrl &pageUrl)
     // its final address. A later command wins over this one.
     QPointer<TWebBrowser> self(this);
     resolver_.start([this, self, server, serial, pageUrl] {
-        const QUrl target = FinalAddress(pageUrl, server->Serve(pageUrl));
+        const QUrl target = FinalAddress(pageUrl, server->ServeOffThread(pageUrl));
         QMetaObject::invokeMethod(this, [this, self, serial, pageUrl, target] {
             if (self && serial == navigateSerial_)
                 Open(pageUrl, target);

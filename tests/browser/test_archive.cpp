@@ -2,6 +2,7 @@
 // with a reason. The quirks table is the list of producers' habits handled.
 #include "browser/errorpage.h"
 #include "browser/mhtarchive.h"
+#include "browser/partindex.h"
 
 #include "mimebuilder.h"
 
@@ -316,6 +317,63 @@ private slots:
         QVERIFY(std::holds_alternative<ArchiveError>(result));
         QCOMPARE(std::get<ArchiveError>(result).kind, ArchiveError::Unreadable);
         QVERIFY(DescribeArchiveError(path, std::get<ArchiveError>(result)).contains("не удалось прочитать"));
+    }
+
+    // The top header and the page's own header cut away: the file starts with
+    // the quoted-printable page, the other parts follow intact. Past the
+    // parser's first 4 KB of headerless text it stops short, which was once
+    // told as a disk error.
+    void headersCutAway_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // what comes before the page
+        QTest::addColumn<int>("kind");          // -1: the page shows
+        QTest::newRow("page first: the headers are rebuilt") << QByteArray() << -1;
+        QTest::newRow("text before the page: damaged, not unreadable")
+            << QByteArray("Intro text\r\n") << int(ArchiveError::NotAnArchive);
+    }
+    void headersCutAway()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, kind);
+        const QByteArray whole = Mime(
+            Related(), "b",
+            {Page("Content-Type: text/html; charset=windows-1251\nContent-Transfer-Encoding: quoted-printable",
+                  "<html><head><meta http-equiv=3DContent-Type content=3D\"text/html; charset=3Dwindows-1251\">\n"
+                  "<link rel=3DStylesheet href=3D\"page.files/s.css\"></head>\n<body><p>=C2=E2=E5=E4=E5=ED=\n"
+                  "=E8=E5</p><img src=3D\"page.files/a.png\"></body></html>"),
+             {"Content-Type: image/png\nContent-Location: file:///C:/X/page.files/a.png", "png"},
+             {"Content-Type: text/css\nContent-Location: file:///C:/X/page.files/s.css",
+              "p{}" + QByteArray(5000, ' ')}});
+        const QByteArray cut = before + whole.mid(whole.indexOf("<html>"));
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/p.mht";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(cut) == cut.size());
+        file.close();
+
+        const ParseResult result = LoadArchiveFile(path);
+        if (kind >= 0) {
+            QVERIFY(std::holds_alternative<ArchiveError>(result));
+            const ArchiveError &error = std::get<ArchiveError>(result);
+            QCOMPARE(int(error.kind), kind);
+            const QString text = DescribeArchiveError(path, error);
+            QVERIFY2(text.contains("повреждён") && !text.contains("диска"), qPrintable(text));
+            return;
+        }
+        if (auto *error = std::get_if<ArchiveError>(&result))
+            QFAIL(qPrintable(DescribeArchiveError(path, *error)));
+        const MhtArchive &archive = std::get<MhtArchive>(result);
+        QCOMPARE(archive.parts.size(), size_t(3));
+        QCOMPARE(archive.root, 0);
+        const MhtPart &page = archive.parts[0];
+        QCOMPARE(page.mimeType, QByteArray("text/html"));
+        QCOMPARE(page.charset, QByteArray("windows-1251"));
+        QVERIFY(page.data.contains("<p>" + kCp1251Intro + "</p>"));
+        QVERIFY(!archive.repairs.isEmpty());
+        // The page's picture and style sheet, as it names them, are found.
+        const PartIndex index(archive);
+        QCOMPARE(index.FindByServePath(index.RootServePath().section('/', 0, -2) + "/page.files/a.png"), 1);
+        QCOMPARE(index.FindByServePath(index.RootServePath().section('/', 0, -2) + "/page.files/s.css"), 2);
     }
 
     void errorPageNamesTheFile()

@@ -313,6 +313,75 @@ private slots:
         QCOMPARE(overlapping.load(), 0);
     }
 
+    // A parse that throws (out of memory on a large archive, say) gives the
+    // reader our page naming the file, and leaves the file loadable.
+    void parseThatThrows_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("out of memory") << 0 << "памяти";
+        QTest::newRow("any other exception") << 1 << "внутренняя ошибка";
+    }
+    void parseThatThrows()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/Работа.mht";
+        QVERIFY(Write(path, OfficeArchive()));
+        std::atomic<bool> throws = true;
+        ArchiveCache cache(4, qint64(256) << 20, [&](const QString &file) -> ParseResult {
+            if (throws.exchange(false)) {
+                if (fault == 0)
+                    throw std::bad_alloc();
+                throw 42;
+            }
+            return LoadArchiveFile(file);
+        });
+        ArchiveRegistry registry;
+        ArchiveServer server(registry, cache);
+        const QUrl pageUrl = registry.PageUrl(path);
+
+        // On a thread of its own, as the pool runs it: an exception leaving it would end the test.
+        ServeDecision failed;
+        std::unique_ptr<QThread> task(QThread::create([&] { failed = server.ServeOffThread(pageUrl); }));
+        task->start();
+        QVERIFY(task->wait(QDeadlineTimer(20000)));
+        QCOMPARE(failed.kind, ServeDecision::ErrorPage);
+        const QString page = QString::fromUtf8(failed.data);
+        QVERIFY(page.contains("Работа.mht"));
+        QVERIFY2(page.contains(says), qPrintable(page));
+
+        // The throw did not leave the file marked as being parsed: this load ends.
+        QCOMPARE(server.Serve(pageUrl).kind, ServeDecision::Redirect);
+    }
+
+    // A request off the user-interface thread asks the store once, whether
+    // the archive is parsed already or not.
+    void serveLooksUpOnce()
+    {
+        struct CountingStore : ArchiveStore {
+            ArchiveCache cache;
+            int looks = 0;
+            ArchiveOrError Load(const QString &path) override { ++looks; return cache.Load(path); }
+            std::shared_ptr<const ParsedArchive> Peek(const QString &path) override
+            {
+                ++looks;
+                return cache.Peek(path);
+            }
+        } store;
+        QTemporaryDir dir;
+        QVERIFY(Write(dir.path() + "/p.mht", OfficeArchive()));
+        ArchiveRegistry registry;
+        ArchiveServer server(registry, store);
+        const QUrl pageUrl = registry.PageUrl(dir.path() + "/p.mht");
+        for (const char *state : {"not parsed", "parsed"}) {
+            store.looks = 0;
+            QCOMPARE(server.Serve(pageUrl).kind, ServeDecision::Redirect);
+            QVERIFY2(store.looks == 1, state);
+        }
+    }
+
     void byteBudgetKeepsTheNewest()
     {
         QTemporaryDir dir;
