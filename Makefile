@@ -24,7 +24,7 @@ build: deps
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo 'make run: no display found; start it under Xvfb: $(XVFB) make run'; exit 1; fi
-	cd course && ../$(BUILD)/textbook
+	cd $(BUILD)/course && ../textbook
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j 2

@@ -76,7 +76,7 @@ int main(int argc, char **argv)
     std::printf("bench_course_search: the whole-textbook search over twelve pages\n");
 
     QList<browser::CoursePage> sample;
-    const QString data = QStringLiteral(TEXTBOOK_SOURCE_DIR "/course/Data");
+    const QString data = QStringLiteral(TEXTBOOK_COURSE_DIR "/Data");
     for (const QFileInfo &page : QDir(data).entryInfoList({"*.mht"}, QDir::Files, QDir::Name))
         sample << browser::CoursePage{page.completeBaseName(), page.filePath()};
     if (sample.size() != 12) {

@@ -238,7 +238,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_screen: no X display (run it under Xvfb: make bench does)\n");
         return 1;
     }
-    const QString course = QStringLiteral(TEXTBOOK_SOURCE_DIR "/course");
+    const QString course = QStringLiteral(TEXTBOOK_COURSE_DIR);
     const QString corpus = qEnvironmentVariable("TEXTBOOK_CORPUS", QStringLiteral(TEXTBOOK_SOURCE_DIR "/../shared/corpus"));
     app::PrepareProcess();
     windowing::TApplication application(argc, argv);

@@ -42,7 +42,7 @@ constexpr int kTimeoutMs = 30000;
 struct Options {
     int commands = 10000;
     quint32 seed = 1;
-    QString course = QStringLiteral(TEXTBOOK_SOURCE_DIR "/course");
+    QString course = QStringLiteral(TEXTBOOK_COURSE_DIR);
 };
 
 Options ParseOptions(const QStringList &args)

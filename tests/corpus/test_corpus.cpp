@@ -148,7 +148,10 @@ class CorpusTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QFile::exists(CorpusDir() + "/MANIFEST.tsv"), qPrintable("no corpus at " + CorpusDir()));
+        // The corpus lives beside the clone, never in it: without it there is nothing to read.
+        if (!QFile::exists(CorpusDir() + "/MANIFEST.tsv"))
+            QSKIP(qPrintable("no corpus: " + QDir::cleanPath(CorpusDir()) +
+                             "/MANIFEST.tsv is absent (put the shared corpus there, or set TEXTBOOK_CORPUS)"));
         view_ = std::make_unique<ViewHarness>();
     }
     void cleanupTestCase() { view_.reset(); }

@@ -126,7 +126,8 @@ private slots:
         QVERIFY(view_->Navigate(Page(1)));
         QCOMPARE(Title(), QString("Страница 1"));
         // The same size, written at once: only the file's stamp tells.
-        const QByteArray replacement = FixtureArchive("Замена 1");
+        const QByteArray replacement = FixtureArchive("Заменена 1");
+        QCOMPARE(replacement.size(), QFileInfo(Page(1)).size());
         if (inPlace) {
             QVERIFY(WriteFile(Page(1), replacement));
         } else {
@@ -135,7 +136,7 @@ private slots:
         }
         QVERIFY(view_->Navigate(Page(2)));
         QVERIFY(view_->Navigate(Page(1)));
-        QCOMPARE(Title(), QString("Замена 1"));
+        QCOMPARE(Title(), QString("Заменена 1"));
         QTRY_VERIFY(PictureShown());
 
         // Replaced by something that is not an archive.

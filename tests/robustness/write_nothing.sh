@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # write_nothing.sh TEXTBOOK DATA_DIR: a whole run of the reader, under Xvfb,
 # with HOME, every XDG folder and TMPDIR pointed at empty folders: past the
-# title window, the introduction, Home, Back, Forward, Exit. Afterwards those
+# title window, the introduction, a link, Home, Back, Forward, Exit. Afterwards those
 # folders must still be empty and the course folder unchanged.
 set -euo pipefail
 exe=$(readlink -f "$1")
@@ -35,7 +35,18 @@ find_window() {
   return 1
 }
 visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+# Waits, within a bound of 15 s, until the command given succeeds.
+within() { for _ in $(seq 150); do "$@" && return 0; sleep 0.1; done; return 1; }
 listing() { (cd "$work/course" && find . -printf '%p %s %T@\n' | sort && find . -type f -exec md5sum {} + | sort); }
+# The page area of the main window: what it shows, as a digest.
+page_area() { import -window root -crop 600x250+250+330 +repage -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+page_drawn() { v=$(import -window root -crop 600x250+250+330 +repage -colorspace gray -format '%[fx:standard_deviation]' info:)
+               awk -v v="$v" 'BEGIN { exit !(v > 0.05) }'; }
+# The page area once two looks in a row agree.
+settled() { prev=; for _ in $(seq 100); do cur=$(page_area); [ "$cur" = "$prev" ] && { echo "$cur"; return 0; }
+                                         prev=$cur; sleep 0.2; done; return 1; }
+shows() { [ "$(page_area)" = "$1" ]; }
+shows_other_than() { [ "$(page_area)" != "$1" ]; }
 before=$(listing)
 cd "$work/course"
 
@@ -44,27 +55,23 @@ XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp \
   "$exe" 2>"$work/stderr" &
 pid=$!
 find_window '^Form2$' >/dev/null || fail "no title window"
-# The title window's button, until the window has gone.
-for _ in $(seq 100); do
-  visible '^Form2$' || break
-  xdotool mousemove 497 498 click 1
-  sleep 0.3
-done
-visible '^Form2$' && fail "the title window stayed"
-# The introduction, rendered into the page area.
-shown=0
-for _ in $(seq 150); do
-  v=$(import -window root -crop 600x250+250+330 +repage -colorspace gray -format '%[fx:standard_deviation]' info:)
-  if awk -v v="$v" 'BEGIN { exit !(v > 0.05) }'; then shown=1; break; fi
-  sleep 0.1
-done
-[ "$shown" = 1 ] || fail "the introduction did not appear"
+# The title window's button, once, as a user gives it.
+xdotool mousemove 497 498 click 1
+within eval '! visible "^Form2\$"' || fail "the title window stayed"
+within page_drawn || fail "the introduction did not appear"
+introduction=$(settled) || fail "the introduction kept changing"
 main=$(find_window 'Электронный учебник') || fail "no main window"
-# Home, Back, Forward: the buttons of the panel, then Exit.
-for x in 176 72 280; do
-  xdotool mousemove --window "$main" "$x" 70 click 1
-  sleep 0.5
-done
+# The introduction's link to the first laboratory work, at the right of its heading bar.
+xdotool mousemove 780 315 click 1
+within shows_other_than "$introduction" || fail "the link to the first laboratory work did nothing"
+laboratory=$(settled) || fail "the first laboratory work kept changing"
+# Home, Back, Forward: the buttons of the panel, each seen to bring its page.
+xdotool mousemove --window "$main" 176 70 click 1
+within shows "$introduction" || fail "Home did not bring back the introduction"
+xdotool mousemove --window "$main" 72 70 click 1
+within shows "$laboratory" || fail "Back did not bring back the first laboratory work"
+xdotool mousemove --window "$main" 280 70 click 1
+within shows "$introduction" || fail "Forward did not bring back the introduction"
 xdotool mousemove --window "$main" 644 70 click 1
 timeout 60 tail --pid="$pid" -f /dev/null || fail "the program did not end after Exit"
 wait "$pid" || fail "exit code $? after Exit"

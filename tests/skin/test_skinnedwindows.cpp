@@ -237,4 +237,4 @@ int main(int argc, char **argv)
     return rc;
 }
 
-#include "tst_skinnedwindows.moc"
+#include "test_skinnedwindows.moc"

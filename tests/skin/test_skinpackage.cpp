@@ -177,4 +177,4 @@ void TestSkinPackage::readsSkinFolder()
 }
 
 QTEST_GUILESS_MAIN(TestSkinPackage)
-#include "tst_skinpackage.moc"
+#include "test_skinpackage.moc"

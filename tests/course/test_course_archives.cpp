@@ -148,4 +148,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(CourseArchives)
-#include "tst_course_archives.moc"
+#include "test_course_archives.moc"

@@ -206,4 +206,4 @@ void TestSkinModel::damagedSkinIsAnError()
 }
 
 QTEST_GUILESS_MAIN(TestSkinModel)
-#include "tst_skinmodel.moc"
+#include "test_skinmodel.moc"

@@ -133,4 +133,4 @@ void TestEmbeddedSkin::everyPieceLiesInItsImage()
 }
 
 QTEST_GUILESS_MAIN(TestEmbeddedSkin)
-#include "tst_embeddedskin.moc"
+#include "test_embeddedskin.moc"

@@ -420,4 +420,4 @@ private slots:
 };
 
 QTEST_MAIN(SkinEngineTest)
-#include "tst_skinengine.moc"
+#include "test_skinengine.moc"

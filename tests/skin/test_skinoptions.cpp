@@ -140,4 +140,4 @@ void TestSkinOptions::damagedTextIsAnError()
 }
 
 QTEST_GUILESS_MAIN(TestSkinOptions)
-#include "tst_skinoptions.moc"
+#include "test_skinoptions.moc"

@@ -61,4 +61,4 @@ private slots:
 };
 
 QTEST_MAIN(TileSetTest)
-#include "tst_tileset.moc"
+#include "test_tileset.moc"

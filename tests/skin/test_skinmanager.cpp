@@ -328,4 +328,4 @@ void TestSkinManager::switchesOffWhenDestroyed()
 }
 
 QTEST_GUILESS_MAIN(TestSkinManager)
-#include "tst_skinmanager.moc"
+#include "test_skinmanager.moc"
