@@ -110,7 +110,7 @@ private slots:
         QVERIFY(listener_.listen(QHostAddress::LocalHost));
         data_ = dir_.path() + "/Data";
         QVERIFY(QDir().mkpath(data_));
-        const QString sample = QStringLiteral(TEXTBOOK_SOURCE_DIR "/course/Data/");
+        const QString sample = QStringLiteral(TEXTBOOK_COURSE_DIR "/Data/");
         for (int page = 0; page < 12; ++page)
             QVERIFY2(QFile::copy(sample + FileOf(page), Page(page)), qPrintable(FileOf(page)));
         // One page missing and one damaged: the whole-course search names them.
