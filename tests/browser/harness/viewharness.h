@@ -68,33 +68,30 @@ public:
                    int timeoutMs = 20000)
     {
         bool done = false;
-        bool began = false;
         QEventLoop loop;
-        const QUrl before = View()->url();
-        // Loads that overlap (one the page began and that was refused, then
-        // the command's) may end with a single report, or none for the
-        // command's load; so the state is also looked at between reports.
-        const auto check = [&] {
-            began = began || View()->url() != before;
-            if (!done && began && !View()->page()->isLoading() && shown()) {
-                done = true;
-                loop.quit();
-            }
+        const auto finish = [&] {
+            done = true;
+            loop.quit();
         };
-        auto started = QObject::connect(View(), &QWebEngineView::loadStarted, [&] { began = true; });
-        auto finished = QObject::connect(View(), &QWebEngineView::loadFinished, [&](bool) {
-            began = true;
-            check();
+        auto connection = QObject::connect(View(), &QWebEngineView::loadFinished, [&](bool) {
+            if (!done && shown())
+                finish();
         });
+        // Loads that overlap (one the page began and that was refused, then
+        // the command's) may end with no report for the command's load; a
+        // new address that has finished loading counts as well.
+        const QUrl before = View()->url();
         QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, check);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!done && View()->url() != before && !View()->page()->isLoading() && shown())
+                finish();
+        });
         poll.start(20);
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
         command();
         if (!done)
             loop.exec();
-        QObject::disconnect(started);
-        QObject::disconnect(finished);
+        QObject::disconnect(connection);
         return done;
     }
 
