@@ -53,28 +53,28 @@ ScreenWatch::ScreenWatch()
 
 ScreenWatch::~ScreenWatch()
 {
-    if (shm_) {
-        XShmDetach(display_, &shm_->info);
-        XDestroyImage(shm_->image);
-        shmdt(shm_->info.shmaddr);
-        shmctl(shm_->info.shmid, IPC_RMID, nullptr);
-        delete shm_;
-    }
+    ReleaseShm();
     if (display_)
         XCloseDisplay(display_);
+}
+
+void ScreenWatch::ReleaseShm()
+{
+    if (!shm_)
+        return;
+    XShmDetach(display_, &shm_->info);
+    XDestroyImage(shm_->image);
+    shmdt(shm_->info.shmaddr);
+    shmctl(shm_->info.shmid, IPC_RMID, nullptr);
+    delete shm_;
+    shm_ = nullptr;
 }
 
 std::uint64_t ScreenWatch::HashOf(const Rect &rect)
 {
     const int screen = DefaultScreen(display_);
     if (XShmQueryExtension(display_) && (!shm_ || shm_->width != rect.width || shm_->height != rect.height)) {
-        if (shm_) {
-            XShmDetach(display_, &shm_->info);
-            XDestroyImage(shm_->image);
-            shmdt(shm_->info.shmaddr);
-            shmctl(shm_->info.shmid, IPC_RMID, nullptr);
-            delete shm_;
-        }
+        ReleaseShm();
         shm_ = new Shm;
         shm_->width = rect.width;
         shm_->height = rect.height;

@@ -58,6 +58,7 @@ private:
 
     struct _XDisplay *display_ = nullptr;
     struct Shm;
+    void ReleaseShm();
     Shm *shm_ = nullptr;
 };
 
