@@ -171,12 +171,11 @@ int main(int argc, char **argv)
                Megabytes(size), "archive size");
         std::printf("%-52s %10.1f MB\n", "page process after it, MB", Megabytes(renderer));
         std::printf("%-52s %10d of %d\n", "pictures shown", opening.shown, kParts);
-        if (opening.shown < kParts || opening.stallMs > 100 ||
-            opening.peakGrowth - baseline.peakGrowth > 2 * size)
+        if (opening.shown < kParts || opening.stallMs > 100 || opening.peakGrowth - baseline.peakGrowth > 2 * size)
             rc = 1;
     }
     browser::BrowserEngine::Release();
-    std::printf("bench_big_archive: %s\n", rc == 0 ? "within limits (stall <= 100 ms, growth < 2x size)"
-                                                   : "OUT OF LIMITS");
+    std::printf("bench_big_archive: %s\n",
+                rc == 0 ? "within limits (stall <= 100 ms, growth < 2x size)" : "OUT OF LIMITS");
     return rc;
 }

@@ -45,19 +45,17 @@ void Report(const char *course, const QList<browser::CoursePage> &pages, const Q
     const double first = SearchOnce(search, pages, query, &found);
     const double again = SearchOnce(search, pages, query, &found);
     std::printf("%-44s %8.1f ms  baseline %8.1f ms (parsing alone)  ratio %6.2f\n",
-                qPrintable(QStringLiteral("%1, first search").arg(QLatin1String(course))), first, parse,
-                first / parse);
+                qPrintable(QStringLiteral("%1, first search").arg(QLatin1String(course))), first, parse, first / parse);
     std::printf("%-44s %8.1f ms  baseline %8.1f ms (parsing alone)  ratio %6.2f  (%d matches)\n",
-                qPrintable(QStringLiteral("%1, texts kept").arg(QLatin1String(course))), again, parse,
-                again / parse, found);
+                qPrintable(QStringLiteral("%1, texts kept").arg(QLatin1String(course))), again, parse, again / parse,
+                found);
 }
 
 QString LargestArchive(const QString &folder)
 {
     QString largest;
     qint64 size = -1;
-    for (QDirIterator it(folder, {"*.mht", "*.mhtml", "*.MHTML", "*.Mhtml"}, QDir::Files,
-                         QDirIterator::Subdirectories);
+    for (QDirIterator it(folder, {"*.mht", "*.mhtml", "*.MHTML", "*.Mhtml"}, QDir::Files, QDirIterator::Subdirectories);
          it.hasNext();) {
         const QFileInfo info(it.next());
         if (info.size() > size) {
@@ -103,8 +101,8 @@ int main(int argc, char **argv)
         }
         big << browser::CoursePage{QStringLiteral("page %1").arg(i), copy};
     }
-    std::printf("bench_course_search: largest corpus archive %s (%.1f MB)\n",
-                qPrintable(QFileInfo(largest).fileName()), double(QFileInfo(largest).size()) / (1 << 20));
+    std::printf("bench_course_search: largest corpus archive %s (%.1f MB)\n", qPrintable(QFileInfo(largest).fileName()),
+                double(QFileInfo(largest).size()) / (1 << 20));
     Report("12 x largest corpus archive", big, QStringLiteral("iframe"));
     return 0;
 }

@@ -16,7 +16,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-
 namespace {
 
 constexpr int kPictureBytes = 40 * 1024;

@@ -239,7 +239,8 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString course = QStringLiteral(TEXTBOOK_COURSE_DIR);
-    const QString corpus = qEnvironmentVariable("TEXTBOOK_CORPUS", QStringLiteral(TEXTBOOK_SOURCE_DIR "/../shared/corpus"));
+    const QString corpus =
+        qEnvironmentVariable("TEXTBOOK_CORPUS", QStringLiteral(TEXTBOOK_SOURCE_DIR "/../shared/corpus"));
     app::PrepareProcess();
     windowing::TApplication application(argc, argv);
     QDir::setCurrent(course);
@@ -251,8 +252,10 @@ int main(int argc, char **argv)
     std::vector<Page> pages;
     for (const app::PageEntry &entry : app::kPages) {
         const QString archive = app::PagePath(entry.number);
-        Page page{"page " + std::to_string(entry.number), archive,
-                  Extract(archive, extracted.path() + "/p" + QString::number(entry.number)), {}};
+        Page page{"page " + std::to_string(entry.number),
+                  archive,
+                  Extract(archive, extracted.path() + "/p" + QString::number(entry.number)),
+                  {}};
         const QString item = QString::fromLatin1(entry.menuItem);
         page.command = [item] { Form1->findChild<QAction *>(item)->trigger(); };
         pages.push_back(page);
@@ -269,8 +272,8 @@ int main(int argc, char **argv)
             if (file.isEmpty())
                 continue;
             ++taken;
-            pages.push_back({"corpus " + name.toStdString(), archive, file,
-                             [archive] { Form1->WebBrowser1->Navigate(archive); }});
+            pages.push_back(
+                {"corpus " + name.toStdString(), archive, file, [archive] { Form1->WebBrowser1->Navigate(archive); }});
         }
     }
 
@@ -330,8 +333,7 @@ int main(int argc, char **argv)
         }
     std::vector<double> ratios;
     for (const Page &page : pages) {
-        table.Add("menu -> " + page.name, "ms", Ok(oursPage[page.name]), Ok(barePage[page.name]),
-                  {Target::None, 0});
+        table.Add("menu -> " + page.name, "ms", Ok(oursPage[page.name]), Ok(barePage[page.name]), {Target::None, 0});
         ratios.push_back(Median(Ok(oursPage[page.name])) / Median(Ok(barePage[page.name])));
     }
     table.AddRatio("menu -> page painted, median of the pages", Median(ratios), {Target::RatioAtMost, 1.05},

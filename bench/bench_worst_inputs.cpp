@@ -32,7 +32,8 @@ QByteArray UnindentedHeaderLines()
     QByteArray out = "From: x\r\n";
     for (int i = 0; i < 100000; ++i)
         out += "x\r\n";
-    return out + "Content-Type: multipart/related; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/html\r\n\r\n<p>x</p>\r\n";
+    return out +
+           "Content-Type: multipart/related; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/html\r\n\r\n<p>x</p>\r\n";
 }
 
 QByteArray ManyFolds()

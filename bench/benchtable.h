@@ -66,8 +66,8 @@ public:
     void Print() const
     {
         std::printf("\n%s\n", name_.c_str());
-        std::printf("%-46s | %-26s | %-12s | %-7s | %-7s | %s\n", "figure", "ours (median, min-max)",
-                    "baseline", "ratio", "target", "met?");
+        std::printf("%-46s | %-26s | %-12s | %-7s | %-7s | %s\n", "figure", "ours (median, min-max)", "baseline",
+                    "ratio", "target", "met?");
         for (const Row &row : rows_) {
             char ours[64] = "-", base[32] = "-";
             if (!std::isnan(row.median))

@@ -46,10 +46,7 @@ struct ScreenWatch::Shm {
     int width = 0, height = 0;
 };
 
-ScreenWatch::ScreenWatch()
-{
-    display_ = XOpenDisplay(nullptr);
-}
+ScreenWatch::ScreenWatch() { display_ = XOpenDisplay(nullptr); }
 
 ScreenWatch::~ScreenWatch()
 {
@@ -98,8 +95,8 @@ std::uint64_t ScreenWatch::HashOf(const Rect &rect)
     return hash;
 }
 
-double ScreenWatch::PaintedAfter(const Rect &rect, BenchClock::time_point start, std::uint64_t before,
-                                 int settleMs, int timeoutMs, std::vector<Frame> *frames)
+double ScreenWatch::PaintedAfter(const Rect &rect, BenchClock::time_point start, std::uint64_t before, int settleMs,
+                                 int timeoutMs, std::vector<Frame> *frames)
 {
     std::vector<Frame> seen;
     const auto settle = std::chrono::milliseconds(settleMs);
@@ -140,8 +137,8 @@ bool ScreenWatch::FindWindow(pid_t pid, bool (*accept)(const Rect &), unsigned l
         int format = 0;
         unsigned long items = 0, rest = 0;
         unsigned char *data = nullptr;
-        if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                               &rest, &data) == Success &&
+        if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &rest,
+                               &data) == Success &&
             data && items == 1) {
             const long owner = *reinterpret_cast<long *>(data);
             const Rect rect{attributes.x, attributes.y, attributes.width, attributes.height};

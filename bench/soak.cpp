@@ -102,7 +102,7 @@ struct Link {
 std::optional<Link> PickLink(QWebEngineView *view, QRandomGenerator &random)
 {
     const int pick = int(random.bounded(1000));
-    const QVariantMap found = QJsonDocument::fromJson(Evaluate(view, QStringLiteral(R"JS(
+    const QString script = QStringLiteral(R"JS(
 (function () {
   var links = Array.from(document.querySelectorAll('a[href]')).filter(function (a) {
     return /\.mht$/i.test(decodeURIComponent(a.pathname)) && a.getClientRects().length > 0;
@@ -115,7 +115,9 @@ std::optional<Link> PickLink(QWebEngineView *view, QRandomGenerator &random)
   return JSON.stringify({name: path.substring(path.lastIndexOf('/') + 1),
                          x: r.left + Math.min(r.width / 2, 10), y: r.top + r.height / 2});
 })()
-)JS").arg(pick)).toString().toUtf8()).toVariant().toMap();
+)JS");
+    const QByteArray answer = Evaluate(view, script.arg(pick)).toString().toUtf8();
+    const QVariantMap found = QJsonDocument::fromJson(answer).toVariant().toMap();
     if (found.isEmpty())
         return std::nullopt;
     return Link{found["name"].toString(), QPoint(found["x"].toInt(), found["y"].toInt())};
@@ -150,7 +152,8 @@ public:
         for (QWebEngineView *view : {ours_, bare_})
             QObject::connect(view->page(), &QWebEnginePage::renderProcessTerminated, [this, view](auto status, int) {
                 if (status != QWebEnginePage::NormalTerminationStatus)
-                    failures_ << (view == ours_ ? "the reader's page process ended" : "the bare view's page process ended");
+                    failures_ << (view == ours_ ? "the reader's page process ended"
+                                                : "the bare view's page process ended");
             });
     }
     ~Soak()
@@ -162,12 +165,14 @@ public:
     int Run()
     {
         // The introduction, shown after the title window, in both views.
-        if (!LoadUntil(bare_, [&] { bare_->load(FileUrl(app::kIntroductionPage)); }, [] { return true; }))
+        if (!LoadUntil(
+                bare_, [&] { bare_->load(FileUrl(app::kIntroductionPage)); }, [] { return true; }))
             failures_ << "the bare view did not show the introduction";
         // The first command only after the introduction has come: the engine
         // reports one end for loads of one site that overlap.
         if ((ours_->url().isEmpty() || ours_->page()->isLoading()) &&
-            !LoadUntil(ours_, [] {}, [this] { return !ours_->url().isEmpty(); }))
+            !LoadUntil(
+                ours_, [] {}, [this] { return !ours_->url().isEmpty(); }))
             failures_ << "the reader did not show the introduction";
         std::printf("soak: %d commands, seed %u, course %s\n", options_.commands, options_.seed,
                     qPrintable(options_.course));
@@ -221,7 +226,8 @@ private:
             return false;
         const QString path = browser::BrowserEngine::Instance().Server().Registry().PathOf(ours_->url());
         const QUrl file = QUrl::fromLocalFile(path);
-        return bare_->url() == file || LoadUntil(bare_, [&] { bare_->load(file); }, [&] { return bare_->url() == file; });
+        return bare_->url() == file || LoadUntil(
+                                           bare_, [&] { bare_->load(file); }, [&] { return bare_->url() == file; });
     }
     bool Open(const std::function<void()> &command, const QString &path)
     {

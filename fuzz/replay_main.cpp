@@ -38,8 +38,10 @@ QList<QByteArray> readInputs(const QString &path)
 }
 
 // Values that hit the length fields of a package where it hurts.
-constexpr qint32 Interesting[] = {0, 1, -1, 0x7FFFFFFF, qint32(0x80000000), 64 * 1024 * 1024, 64 * 1024 * 1024 + 1, 255, 4096};
-const QByteArray Tokens[] = {"[", "]", "=", "\r\n", "\n", "PARENTCLASS=", "[GLOBALINFO]", QByteArray(1, '\0'), "ASzf", "\x78\x9C"};
+constexpr qint32 Interesting[] = {0,   1,   -1, 0x7FFFFFFF, qint32(0x80000000), 64 * 1024 * 1024, 64 * 1024 * 1024 + 1,
+                                  255, 4096};
+const QByteArray Tokens[] = {"[",    "]",       "=", "\r\n", "\n", "PARENTCLASS=", "[GLOBALINFO]", QByteArray(1, '\0'),
+                             "ASzf", "\x78\x9C"};
 
 QByteArray mutate(QByteArray input, std::mt19937 &rng)
 {
@@ -62,15 +64,9 @@ QByteArray mutate(QByteArray input, std::mt19937 &rng)
                 input.replace(at, 4, QByteArray(reinterpret_cast<const char *>(&value), 4));
             break;
         }
-        case 3:
-            input.insert(pick(input.size() + 1), Tokens[rng() % std::size(Tokens)]);
-            break;
-        case 4:
-            input.remove(pick(input.size()), 1 + pick(64));
-            break;
-        case 5:
-            input.truncate(pick(input.size() + 1));
-            break;
+        case 3: input.insert(pick(input.size() + 1), Tokens[rng() % std::size(Tokens)]); break;
+        case 4: input.remove(pick(input.size()), 1 + pick(64)); break;
+        case 5: input.truncate(pick(input.size() + 1)); break;
         default: {
             const qsizetype from = pick(input.size());
             input.insert(pick(input.size() + 1), input.mid(from, 1 + pick(32)));
@@ -106,6 +102,7 @@ int main(int argc, char **argv)
     std::mt19937 rng(seed);
     for (int i = 0; i < mutations; ++i)
         run(mutate(inputs[qsizetype(rng() % quint64(inputs.size()))], rng));
-    std::printf("replay: %lld inputs and %d mutations ran without a crash\n", static_cast<long long>(inputs.size()), mutations);
+    std::printf("replay: %lld inputs and %d mutations ran without a crash\n", static_cast<long long>(inputs.size()),
+                mutations);
     return 0;
 }

@@ -1,6 +1,3 @@
 #include "embeddedskin.h"
 
-QString embeddedSkinResourcePath()
-{
-    return QStringLiteral(":/skins/4444.asz");
-}
+QString embeddedSkinResourcePath() { return QStringLiteral(":/skins/4444.asz"); }

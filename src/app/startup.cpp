@@ -44,8 +44,8 @@ std::optional<QString> DisplayProblem()
 
 int ReportNoDisplay(const char *argv0, const QString &problem)
 {
-    const QString text = windowing::StartupFailureText(
-        QStringLiteral("EInvalidOperation"), QFileInfo(QString::fromLocal8Bit(argv0)).fileName(), 0, problem);
+    const QString text = windowing::StartupFailureText(QStringLiteral("EInvalidOperation"),
+                                                       QFileInfo(QString::fromLocal8Bit(argv0)).fileName(), 0, problem);
     std::fprintf(stderr, "%s: %s", windowing::kStartupFailureCaption, qPrintable(text));
     return 1;
 }

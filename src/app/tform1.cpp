@@ -26,7 +26,8 @@ constexpr QSize kDesignedClientSize(703, 446);
 // under a window manager (the window layer takes it before its activation).
 void WarmUpWhileTitleShown(browser::TWebBrowser *browser)
 {
-    QMetaObject::invokeMethod(browser, [browser] { browser->WarmUp(PagePath(1)); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        browser, [browser] { browser->WarmUp(PagePath(1)); }, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -42,8 +43,7 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
     for (const QString &problem : skin::loadSkinSettingsFile(*sSkinManager1, QStringLiteral(":/forms/tform1.skin.ini")))
         qWarning("tform1.skin.ini: %s", qPrintable(problem));
     windowing::AssignAccessKeys(MainMenu1);
-    resize(kDesignedClientSize.width(),
-           kDesignedClientSize.height() + MainMenu1->sizeHint().height());
+    resize(kDesignedClientSize.width(), kDesignedClientSize.height() + MainMenu1->sizeHint().height());
     // The place is screen pixels at every density; the size follows the density.
     move((QPointF(kDesignedPosition) / devicePixelRatioF()).toPoint());
 }

@@ -15,8 +15,8 @@ public:
 
 public slots:
     void FormActivate();
-    void SpeedButton1MouseUp(QObject *Sender, windowing::TMouseButton Button, windowing::TShiftState Shift,
-                             int X, int Y);
+    void SpeedButton1MouseUp(QObject *Sender, windowing::TMouseButton Button, windowing::TShiftState Shift, int X,
+                             int Y);
     void FormClose(windowing::TCloseAction &Action);
 };
 

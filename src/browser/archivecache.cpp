@@ -17,7 +17,7 @@ ArchiveCache::ArchiveCache(int capacity, qint64 byteBudget, Loader loader)
 }
 
 std::shared_ptr<const ParsedArchive> ArchiveCache::FindLocked(const QString &path,
-                                                             const std::optional<FileStamp> &stamp)
+                                                              const std::optional<FileStamp> &stamp)
 {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         if (it->path != path)

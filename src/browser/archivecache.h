@@ -22,8 +22,7 @@ public:
 
     // Keeps at most `capacity` archives and, besides the most recent one,
     // no more than `byteBudget` decoded bytes.
-    explicit ArchiveCache(int capacity = 4, qint64 byteBudget = qint64(256) << 20,
-                          Loader loader = LoadArchiveFile);
+    explicit ArchiveCache(int capacity = 4, qint64 byteBudget = qint64(256) << 20, Loader loader = LoadArchiveFile);
 
     ArchiveOrError Load(const QString &path) override;
     std::shared_ptr<const ParsedArchive> Peek(const QString &path) override;

@@ -7,17 +7,14 @@
 
 namespace browser {
 
-ArchivePage::ArchivePage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
-{
-}
+ArchivePage::ArchivePage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {}
 
 namespace {
 
 // Stands in for a new window just long enough to learn where it was to go.
 class WindowCatcher : public QWebEnginePage {
 public:
-    WindowCatcher(QWebEngineProfile *profile, ArchivePage *opener)
-        : QWebEnginePage(profile, opener), opener_(opener) {}
+    WindowCatcher(QWebEngineProfile *profile, ArchivePage *opener) : QWebEnginePage(profile, opener), opener_(opener) {}
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override

@@ -44,10 +44,7 @@ ServeDecision OwnPage(const QByteArray &html)
 }
 
 // "c:\dir\page.mht" written without file:, which URL parsers take for a scheme "c".
-bool IsDriveLetterScheme(const QString &scheme)
-{
-    return scheme.size() == 1 && scheme.at(0).isLetter();
-}
+bool IsDriveLetterScheme(const QString &scheme) { return scheme.size() == 1 && scheme.at(0).isLetter(); }
 
 } // namespace
 
@@ -91,17 +88,18 @@ ServeDecision ArchiveServer::Notice(const QUrl &url)
         const QString path = registry_.PathOf(query.queryItemValue(QStringLiteral("page")));
         const QString name = query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
         return OwnPage(NoticePageHtml(
-            path, name.isEmpty() ? QStringLiteral("Ссылка ведёт на страницу, которой нет в этом веб-архиве.")
-                                 : QStringLiteral("Ссылка ведёт на страницу «%1», которой нет в этом веб-архиве.")
-                                       .arg(name)));
+            path, name.isEmpty()
+                      ? QStringLiteral("Ссылка ведёт на страницу, которой нет в этом веб-архиве.")
+                      : QStringLiteral("Ссылка ведёт на страницу «%1», которой нет в этом веб-архиве.").arg(name)));
     }
     if (url.path() != kRenderEndedPath)
         return {};
     const QString path = registry_.PathOf(query.queryItemValue(QStringLiteral("page")));
     const int status = query.queryItemValue(QStringLiteral("status")).toInt();
-    const QString why = status == 2 ? QStringLiteral("был остановлен извне")
-                                    : QStringLiteral("завершился аварийно (код %1)")
-                                          .arg(query.queryItemValue(QStringLiteral("code")).toInt());
+    const QString why =
+        status == 2
+            ? QStringLiteral("был остановлен извне")
+            : QStringLiteral("завершился аварийно (код %1)").arg(query.queryItemValue(QStringLiteral("code")).toInt());
     return OwnPage(NoticePageHtml(
         path, QStringLiteral("Процесс веб-движка, показывавший страницу, %1. Страница была открыта заново, "
                              "но и тогда показать её не удалось.")
@@ -219,8 +217,8 @@ std::optional<QUrl> ArchiveServer::Map(const QUrl &url, const QUrl &context, con
             return WithPath(context, parsed->index.ServePath(part));
     }
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("file") || scheme == QLatin1String("http") ||
-        scheme == QLatin1String("https") || IsDriveLetterScheme(scheme))
+    if (scheme == QLatin1String("file") || scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+        IsDriveLetterScheme(scheme))
         return SiblingPage(archivePath, url);
     return std::nullopt;
 }
@@ -249,7 +247,8 @@ ReferenceAnswer ArchiveServer::MapReferenceNow(const QUrl &url, const QUrl &cont
             return {ReferenceAnswer::Mapped, *target};
         return {};
     }
-    const QString deferred = kDeferredPrefix + QString::fromLatin1(QUrl::toPercentEncoding(url.toString(QUrl::FullyEncoded)));
+    const QString deferred =
+        kDeferredPrefix + QString::fromLatin1(QUrl::toPercentEncoding(url.toString(QUrl::FullyEncoded)));
     return {ReferenceAnswer::Deferred, WithPath(context, deferred)};
 }
 

@@ -70,9 +70,9 @@ QString BrowserEngine::HelperProcessPath()
 void BrowserEngine::CheckHelperProcess()
 {
     if (HelperProcessPath().isEmpty())
-        throw EOleSysError(REGDB_E_CLASSNOTREG_,
-                           QStringLiteral("не найден вспомогательный процесс веб-движка %1")
-                               .arg(QLatin1String(kHelperName)));
+        throw EOleSysError(
+            REGDB_E_CLASSNOTREG_,
+            QStringLiteral("не найден вспомогательный процесс веб-движка %1").arg(QLatin1String(kHelperName)));
 }
 
 BrowserEngine &BrowserEngine::Instance()

@@ -38,8 +38,9 @@ void InstallBrowserKeys(TWebBrowser &browser, QWebEngineView *view)
     Bind(b, {QKeySequence(Qt::Key_F3)}, [b] { b->FindNext(); });
     Bind(b, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [b] { b->FindPrevious(); });
     Bind(b, {QKeySequence::Print}, [b] { b->Print(); });
-    Bind(b, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
-             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)},
+    Bind(b,
+         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)},
          [b] { b->ZoomIn(); });
     Bind(b, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [b] { b->ZoomOut(); });
     Bind(b, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [b] { b->ZoomReset(); });

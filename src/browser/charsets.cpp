@@ -37,10 +37,7 @@ QByteArray IconvNameFor(const QByteArray &charset)
 
 } // namespace
 
-bool IsUtf8(const QByteArray &bytes)
-{
-    return g_utf8_validate(bytes.constData(), bytes.size(), nullptr);
-}
+bool IsUtf8(const QByteArray &bytes) { return g_utf8_validate(bytes.constData(), bytes.size(), nullptr); }
 
 QString DecodeText(const QByteArray &bytes, const QByteArray &charset)
 {

@@ -23,8 +23,8 @@ struct PageMatches {
 };
 
 struct CourseSearchResult {
-    QList<PageMatches> found;  // pages holding the text, in course order
-    QStringList unreadable;     // "file name: what is wrong" for pages skipped
+    QList<PageMatches> found; // pages holding the text, in course order
+    QStringList unreadable;   // "file name: what is wrong" for pages skipped
 };
 
 // Text prepared for comparing: letters of one case, "ё" as "е", a no-break

@@ -20,10 +20,8 @@ QString DescribeArchiveError(const QString &path, const ArchiveError &error)
             return QStringLiteral("Вместо файла страницы найдена папка с тем же именем.");
         return QStringLiteral("Вместо файла страницы найден особый файл (канал или устройство), "
                               "а не обычный файл.");
-    case ArchiveError::Unreadable:
-        return QStringLiteral("Файл не удалось прочитать (%1).").arg(error.detail);
-    case ArchiveError::Empty:
-        return QStringLiteral("Файл пуст: в нём нет ни одной страницы.");
+    case ArchiveError::Unreadable: return QStringLiteral("Файл не удалось прочитать (%1).").arg(error.detail);
+    case ArchiveError::Empty: return QStringLiteral("Файл пуст: в нём нет ни одной страницы.");
     case ArchiveError::TooLarge:
         return QStringLiteral("Файл слишком велик (%1 МБ; допускается не более %2 МБ).")
             .arg(error.detail.toLongLong() >> 20)
@@ -59,25 +57,25 @@ QByteArray ErrorPageHtml(const QString &path, const ArchiveError &error)
 QByteArray NoticePageHtml(const QString &path, const QString &what)
 {
     const QFileInfo info(path);
-    const QString html = QStringLiteral(
-        "<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"utf-8\">"
-        "<title>Страница недоступна</title><style>"
-        "body{font-family:'DejaVu Sans',sans-serif;background:#f7f1e3;color:#3b2a1a;margin:0;padding:0 1em}"
-        ".box{box-sizing:border-box;max-width:40em;margin:3em auto;padding:1.5em 2em;background:#fffaf0;"
-        "overflow-wrap:anywhere;"
-        "border:1px solid #c9a66b;border-radius:6px}"
-        "h1{font-size:1.4em;color:#7a4b12;margin-top:0}"
-        ".file{font-weight:bold}.path{font-family:'DejaVu Sans Mono',monospace;font-size:.85em;"
-        "color:#6b5a44;word-break:break-all}"
-        "</style></head><body><div class=\"box\">"
-        "<h1>Страница недоступна</h1>"
-        "<p>Не удалось открыть страницу <span class=\"file\">«%1»</span>.</p>"
-        "<p id=\"what\">%2</p>"
-        "<p class=\"path\">%3</p>"
-        "<p>Остальные разделы учебника можно открыть из меню.</p>"
-        "</div></body></html>")
-        .arg(info.fileName().toHtmlEscaped(), what.toHtmlEscaped(),
-             QDir::toNativeSeparators(path).toHtmlEscaped());
+    const QString html =
+        QStringLiteral(
+            "<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"utf-8\">"
+            "<title>Страница недоступна</title><style>"
+            "body{font-family:'DejaVu Sans',sans-serif;background:#f7f1e3;color:#3b2a1a;margin:0;padding:0 1em}"
+            ".box{box-sizing:border-box;max-width:40em;margin:3em auto;padding:1.5em 2em;background:#fffaf0;"
+            "overflow-wrap:anywhere;"
+            "border:1px solid #c9a66b;border-radius:6px}"
+            "h1{font-size:1.4em;color:#7a4b12;margin-top:0}"
+            ".file{font-weight:bold}.path{font-family:'DejaVu Sans Mono',monospace;font-size:.85em;"
+            "color:#6b5a44;word-break:break-all}"
+            "</style></head><body><div class=\"box\">"
+            "<h1>Страница недоступна</h1>"
+            "<p>Не удалось открыть страницу <span class=\"file\">«%1»</span>.</p>"
+            "<p id=\"what\">%2</p>"
+            "<p class=\"path\">%3</p>"
+            "<p>Остальные разделы учебника можно открыть из меню.</p>"
+            "</div></body></html>")
+            .arg(info.fileName().toHtmlEscaped(), what.toHtmlEscaped(), QDir::toNativeSeparators(path).toHtmlEscaped());
     return html.toUtf8();
 }
 

@@ -66,10 +66,9 @@ FindBar::FindBar(QWebEngineView *view, QWidget *parent) : QWidget(parent), view_
     close->setToolTip(QStringLiteral("Закрыть (Esc)"));
     close->setAccessibleName(QStringLiteral("Закрыть поиск"));
     close->setAutoRaise(true);
-    for (QWidget *w : {static_cast<QWidget *>(label), static_cast<QWidget *>(edit_),
-                       static_cast<QWidget *>(previous_), static_cast<QWidget *>(next_),
-                       static_cast<QWidget *>(count_), static_cast<QWidget *>(caseSensitive_),
-                       static_cast<QWidget *>(wholeCourse_)})
+    for (QWidget *w : {static_cast<QWidget *>(label), static_cast<QWidget *>(edit_), static_cast<QWidget *>(previous_),
+                       static_cast<QWidget *>(next_), static_cast<QWidget *>(count_),
+                       static_cast<QWidget *>(caseSensitive_), static_cast<QWidget *>(wholeCourse_)})
         row->addWidget(w);
     row->setStretchFactor(edit_, 1);
     row->addStretch();
@@ -212,10 +211,13 @@ void FindBar::StartCourseSearch()
     QPointer<FindBar> self(this);
     pool_.start([this, self, serial, pages, query, caseSensitive] {
         const CourseSearchResult result = search_.Search(pages, query, caseSensitive);
-        QMetaObject::invokeMethod(this, [this, self, serial, result, pages] {
-            if (self && serial == searchSerial_)
-                ShowCourseResult(result, pages);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, self, serial, result, pages] {
+                if (self && serial == searchSerial_)
+                    ShowCourseResult(result, pages);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -224,8 +226,7 @@ void FindBar::ShowCourseResult(const CourseSearchResult &result, const QList<Cou
     results_->clear();
     for (const PageMatches &m : result.found) {
         auto *item = new QListWidgetItem(
-            QStringLiteral("%1 — совпадений: %2\n%3").arg(pages[m.page].caption).arg(m.count).arg(m.snippet),
-            results_);
+            QStringLiteral("%1 — совпадений: %2\n%3").arg(pages[m.page].caption).arg(m.count).arg(m.snippet), results_);
         item->setData(PageRole, m.page);
     }
     if (result.found.isEmpty()) {

@@ -11,7 +11,7 @@ namespace {
 
 struct Line {
     qint64 start;
-    qint64 end; // after the line break
+    qint64 end;      // after the line break
     QByteArray text; // without the line break
 };
 
@@ -45,15 +45,9 @@ bool IsHeaderField(const QByteArray &line)
     return i < line.size() && line[i] == ':';
 }
 
-bool IsContinuation(const QByteArray &line)
-{
-    return !line.isEmpty() && (line[0] == ' ' || line[0] == '\t');
-}
+bool IsContinuation(const QByteArray &line) { return !line.isEmpty() && (line[0] == ' ' || line[0] == '\t'); }
 
-QByteArray FieldName(const QByteArray &line)
-{
-    return line.left(line.indexOf(':')).trimmed().toLower();
-}
+QByteArray FieldName(const QByteArray &line) { return line.left(line.indexOf(':')).trimmed().toLower(); }
 
 struct ContentType {
     bool multipart = false;
@@ -86,8 +80,7 @@ QByteArray SniffBoundary(const std::vector<Line> &body)
 
 bool StartsWithDelimiter(const QByteArray &line, const QByteArray &delimiter)
 {
-    return line.startsWith(delimiter) &&
-           line.mid(delimiter.size()).trimmed().isEmpty();
+    return line.startsWith(delimiter) && line.mid(delimiter.size()).trimmed().isEmpty();
 }
 
 // Text in quoted-printable: an encoded "=" or a soft line break.

@@ -30,10 +30,16 @@ void InitGMimeOnce()
     std::call_once(once, [] { g_mime_init(); });
 }
 
-template <class T> struct GObjectDeleter {
-    void operator()(T *p) const { if (p) g_object_unref(p); }
+template <class T>
+struct GObjectDeleter {
+    void operator()(T *p) const
+    {
+        if (p)
+            g_object_unref(p);
+    }
 };
-template <class T> using GPtr = std::unique_ptr<T, GObjectDeleter<T>>;
+template <class T>
+using GPtr = std::unique_ptr<T, GObjectDeleter<T>>;
 
 struct GFreeDeleter {
     void operator()(char *p) const { g_free(p); }
@@ -49,13 +55,10 @@ constexpr qsizetype kChunk = 64 * 1024;
 ArchiveError ReadError(int error)
 {
     switch (error) {
-    case EIO:
-        return ArchiveError{ArchiveError::Unreadable, QStringLiteral("ошибка чтения с диска")};
+    case EIO: return ArchiveError{ArchiveError::Unreadable, QStringLiteral("ошибка чтения с диска")};
     case EACCES:
-    case EPERM:
-        return ArchiveError{ArchiveError::Unreadable, QStringLiteral("нет прав на чтение")};
-    default:
-        return ArchiveError{ArchiveError::Unreadable, QString::fromLocal8Bit(std::strerror(error))};
+    case EPERM: return ArchiveError{ArchiveError::Unreadable, QStringLiteral("нет прав на чтение")};
+    default: return ArchiveError{ArchiveError::Unreadable, QString::fromLocal8Bit(std::strerror(error))};
     }
 }
 
@@ -125,7 +128,8 @@ QString DecodeHeader(const QByteArray &raw, const QByteArray &charset, GMimePars
 
 // Reads a stream to its end, handing each chunk to `sink`; false on a read
 // error. A bounded stream says -1 at its bound: that is its end, not an error.
-template <class Sink> bool ReadAll(GMimeStream *stream, QByteArray &buffer, Sink &&sink)
+template <class Sink>
+bool ReadAll(GMimeStream *stream, QByteArray &buffer, Sink &&sink)
 {
     for (;;) {
         const gssize n = g_mime_stream_read(stream, buffer.data(), size_t(buffer.size()));
@@ -221,14 +225,12 @@ struct RootHints {
     QByteArray snapshot; // Snapshot-Content-Location of the message
 };
 
-int FindRoot(const std::vector<MhtPart> &parts, const std::vector<QByteArray> &rawLocations,
-             const RootHints &hints)
+int FindRoot(const std::vector<MhtPart> &parts, const std::vector<QByteArray> &rawLocations, const RootHints &hints)
 {
     if (!hints.start.isEmpty()) {
         const QString id = StripAngles(QString::fromUtf8(hints.start));
         for (size_t i = 0; i < parts.size(); ++i)
-            if (parts[i].contentId.compare(id, Qt::CaseInsensitive) == 0 ||
-                QString::fromUtf8(rawLocations[i]) == id)
+            if (parts[i].contentId.compare(id, Qt::CaseInsensitive) == 0 || QString::fromUtf8(rawLocations[i]) == id)
                 return int(i);
     }
     if (!hints.snapshot.isEmpty()) {
@@ -285,8 +287,8 @@ public:
         if (auto repair = RepairTopHeader(prefix)) {
             repairs_ = repair->notes;
             GPtr<GMimeStream> stream(g_mime_stream_cat_new());
-            GPtr<GMimeStream> header(g_mime_stream_mem_new_with_buffer(repair->header.constData(),
-                                                                       size_t(repair->header.size())));
+            GPtr<GMimeStream> header(
+                g_mime_stream_mem_new_with_buffer(repair->header.constData(), size_t(repair->header.size())));
             GPtr<GMimeStream> body(g_mime_stream_substream(source_, repair->bodyStart, -1));
             g_mime_stream_cat_add_source(GMIME_STREAM_CAT(stream.get()), header.get());
             g_mime_stream_cat_add_source(GMIME_STREAM_CAT(stream.get()), body.get());
@@ -309,8 +311,7 @@ private:
         case GMIME_CRIT_MULTIPART_WITHOUT_BOUNDARY:
             parse->AddRepair(QStringLiteral("в заголовке не указан разделитель частей"));
             break;
-        default:
-            break;
+        default: break;
         }
     }
     void AddRepair(const QString &note)
@@ -360,7 +361,8 @@ private:
                 AddRepair(QStringLiteral("часть архива раскодирована не полностью"));
             rawLocations.push_back(RawHeader(leaf.object, "Content-Location"));
             part.charset = ParameterOf(leaf.object, "charset");
-            part.mimeType = ServedMimeType(MimeTypeOf(leaf.object), QString::fromLatin1(rawLocations.back()), part.data);
+            part.mimeType =
+                ServedMimeType(MimeTypeOf(leaf.object), QString::fromLatin1(rawLocations.back()), part.data);
             if (const char *id = g_mime_object_get_content_id(leaf.object))
                 part.contentId = StripAngles(QString::fromUtf8(id));
             archive.parts.push_back(std::move(part));
@@ -401,12 +403,9 @@ ArchiveError OpenError(int error)
 {
     switch (error) {
     case ENOENT:
-    case ENOTDIR:
-        return ArchiveError{ArchiveError::Missing, QString()};
-    case ELOOP:
-        return ArchiveError{ArchiveError::Unreadable, QStringLiteral("символьная ссылка ведёт сама на себя")};
-    default:
-        return ReadError(error);
+    case ENOTDIR: return ArchiveError{ArchiveError::Missing, QString()};
+    case ELOOP: return ArchiveError{ArchiveError::Unreadable, QStringLiteral("символьная ссылка ведёт сама на себя")};
+    default: return ReadError(error);
     }
 }
 

@@ -20,14 +20,24 @@ struct MhtPart {
 
 struct MhtArchive {
     std::vector<MhtPart> parts;
-    int root = -1;      // index of the page to show
+    int root = -1;       // index of the page to show
     QStringList repairs; // damage that was worked around, in the user's words
 };
 
 // Why an archive cannot be shown; the text names the damage for the user.
 struct ArchiveError {
-    enum Kind { Missing, NotAFile, Unreadable, Empty, TooLarge, TooManyParts, NotAnArchive, NoParts, NoPage,
-                EmptyPage };
+    enum Kind {
+        Missing,
+        NotAFile,
+        Unreadable,
+        Empty,
+        TooLarge,
+        TooManyParts,
+        NotAnArchive,
+        NoParts,
+        NoPage,
+        EmptyPage
+    };
     Kind kind;
     QString detail;
 };

@@ -21,16 +21,11 @@ QString TrimmedDescription(QString text)
 QString SystemMessageFor(HRESULT code)
 {
     switch (quint32(code)) {
-    case 0x80004005u:
-        return QStringLiteral("Неопознанная ошибка");
-    case 0x80070057u:
-        return QStringLiteral("Параметр задан неверно");
-    case 0x80040154u:
-        return QStringLiteral("Класс не зарегистрирован");
-    case 0x80004001u:
-        return QStringLiteral("Не реализовано");
-    default:
-        return QString();
+    case 0x80004005u: return QStringLiteral("Неопознанная ошибка");
+    case 0x80070057u: return QStringLiteral("Параметр задан неверно");
+    case 0x80040154u: return QStringLiteral("Класс не зарегистрирован");
+    case 0x80004001u: return QStringLiteral("Не реализовано");
+    default: return QString();
     }
 }
 
@@ -46,8 +41,7 @@ QString OleErrorMessage(HRESULT code, const QString &description)
 
 EOleSysError::EOleSysError(HRESULT code, const QString &detail)
     : Exception(detail.isEmpty() ? OleErrorMessage(code, QString())
-                                 : OleErrorMessage(code, QString()) + QStringLiteral(" (") + detail +
-                                       QLatin1Char(')')),
+                                 : OleErrorMessage(code, QString()) + QStringLiteral(" (") + detail + QLatin1Char(')')),
       code_(code)
 {
 }

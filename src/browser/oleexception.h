@@ -23,8 +23,9 @@ QString OleErrorMessage(HRESULT code, const QString &description);
 // A browser operation that failed.
 class EOleException : public windowing::Exception {
 public:
-    EOleException(HRESULT code, const QString &description)
-        : Exception(OleErrorMessage(code, description)), code_(code) {}
+    EOleException(HRESULT code, const QString &description) : Exception(OleErrorMessage(code, description)), code_(code)
+    {
+    }
     HRESULT ErrorCode() const { return code_; }
     QString ClassName() const override { return QStringLiteral("EOleException"); }
 

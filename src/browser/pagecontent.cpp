@@ -49,8 +49,8 @@ bool HasVisibleContent(const QByteArray &html, const QByteArray &charset)
         end = end >= 0 ? end + 7 : FindElement(text, "body", head);
         text.remove(head, (end < 0 ? text.size() : end) - head);
     }
-    for (const char *element : {"<img", "<svg", "<iframe", "<frame", "<object", "<embed", "<video",
-                                "<canvas", "<input", "<textarea", "<select", "<hr", "<table"})
+    for (const char *element : {"<img", "<svg", "<iframe", "<frame", "<object", "<embed", "<video", "<canvas", "<input",
+                                "<textarea", "<select", "<hr", "<table"})
         if (text.contains(element))
             return true;
     RemoveSpans(text, "<", ">");

@@ -34,12 +34,12 @@ bool IsInline(const QString &html, qsizetype at)
     while (to < html.size() && html.at(to).isLetterOrNumber())
         ++to;
     static const QSet<QString> inlineNames{
-        QStringLiteral("a"),    QStringLiteral("abbr"),   QStringLiteral("b"),     QStringLiteral("big"),
-        QStringLiteral("code"), QStringLiteral("em"),     QStringLiteral("font"),  QStringLiteral("i"),
-        QStringLiteral("kbd"),  QStringLiteral("mark"),   QStringLiteral("q"),     QStringLiteral("s"),
-        QStringLiteral("samp"), QStringLiteral("small"),  QStringLiteral("span"),  QStringLiteral("strong"),
-        QStringLiteral("sub"),  QStringLiteral("sup"),    QStringLiteral("u"),     QStringLiteral("var"),
-        QStringLiteral("dfn"),    QStringLiteral("cite"),  QStringLiteral("time"),
+        QStringLiteral("a"),    QStringLiteral("abbr"),  QStringLiteral("b"),    QStringLiteral("big"),
+        QStringLiteral("code"), QStringLiteral("em"),    QStringLiteral("font"), QStringLiteral("i"),
+        QStringLiteral("kbd"),  QStringLiteral("mark"),  QStringLiteral("q"),    QStringLiteral("s"),
+        QStringLiteral("samp"), QStringLiteral("small"), QStringLiteral("span"), QStringLiteral("strong"),
+        QStringLiteral("sub"),  QStringLiteral("sup"),   QStringLiteral("u"),    QStringLiteral("var"),
+        QStringLiteral("dfn"),  QStringLiteral("cite"),  QStringLiteral("time"),
     };
     return inlineNames.contains(html.mid(from, to - from).toLower());
 }
@@ -47,15 +47,15 @@ bool IsInline(const QString &html, qsizetype at)
 QChar NamedEntity(const QString &name)
 {
     static const QHash<QString, QChar> known{
-        {QStringLiteral("nbsp"), QChar(0xa0)},   {QStringLiteral("amp"), QChar('&')},
-        {QStringLiteral("lt"), QChar('<')},      {QStringLiteral("gt"), QChar('>')},
-        {QStringLiteral("quot"), QChar('"')},    {QStringLiteral("apos"), QChar('\'')},
-        {QStringLiteral("laquo"), QChar(0xab)},  {QStringLiteral("raquo"), QChar(0xbb)},
-        {QStringLiteral("mdash"), QChar(0x2014)}, {QStringLiteral("ndash"), QChar(0x2013)},
+        {QStringLiteral("nbsp"), QChar(0xa0)},     {QStringLiteral("amp"), QChar('&')},
+        {QStringLiteral("lt"), QChar('<')},        {QStringLiteral("gt"), QChar('>')},
+        {QStringLiteral("quot"), QChar('"')},      {QStringLiteral("apos"), QChar('\'')},
+        {QStringLiteral("laquo"), QChar(0xab)},    {QStringLiteral("raquo"), QChar(0xbb)},
+        {QStringLiteral("mdash"), QChar(0x2014)},  {QStringLiteral("ndash"), QChar(0x2013)},
         {QStringLiteral("hellip"), QChar(0x2026)}, {QStringLiteral("copy"), QChar(0xa9)},
-        {QStringLiteral("shy"), QChar(0xad)},    {QStringLiteral("middot"), QChar(0xb7)},
-        {QStringLiteral("bull"), QChar(0x2022)}, {QStringLiteral("deg"), QChar(0xb0)},
-        {QStringLiteral("rarr"), QChar(0x2192)}, {QStringLiteral("larr"), QChar(0x2190)},
+        {QStringLiteral("shy"), QChar(0xad)},      {QStringLiteral("middot"), QChar(0xb7)},
+        {QStringLiteral("bull"), QChar(0x2022)},   {QStringLiteral("deg"), QChar(0xb0)},
+        {QStringLiteral("rarr"), QChar(0x2192)},   {QStringLiteral("larr"), QChar(0x2190)},
         {QStringLiteral("numero"), QChar(0x2116)},
     };
     return known.value(name.toLower(), QChar());

@@ -58,10 +58,7 @@ QString PartIndex::LocationKey(const QString &location, const QByteArray &charse
     return text;
 }
 
-QString PartIndex::PathKey(const QString &pathAndQuery) const
-{
-    return Decoded(pathAndQuery, charset_).toCaseFolded();
-}
+QString PartIndex::PathKey(const QString &pathAndQuery) const { return Decoded(pathAndQuery, charset_).toCaseFolded(); }
 
 PartIndex::PartIndex(const MhtArchive &archive) : root_(archive.root)
 {
@@ -127,7 +124,7 @@ QString PartIndex::LocationPathFor(const MhtPart &part, const QUrl &rootUrl, int
         if (index == root_)
             return QStringLiteral("/");
         return QStringLiteral("/_cid/") + QString::fromUtf8(QUrl::toPercentEncoding(
-                   part.contentId.isEmpty() ? QString::number(index) : part.contentId));
+                                              part.contentId.isEmpty() ? QString::number(index) : part.contentId));
     }
     QUrl url = UrlOfLocation(part.location);
     if (url.isRelative() && rootUrl.isValid() && !rootUrl.isRelative())

@@ -46,10 +46,10 @@ private:
     int root_ = -1;
     QByteArray charset_; // of the root page: how its references spell non-ASCII names
     QHash<int, QString> servePaths_;
-    QHash<QString, int> byPath_;          // PathKey of the serve path
-    QHash<QString, int> byLocation_;      // LocationKey
-    QHash<QString, int> byCid_;           // case-folded Content-ID
-    QHash<QString, QList<int>> byName_;   // case-folded file name
+    QHash<QString, int> byPath_;        // PathKey of the serve path
+    QHash<QString, int> byLocation_;    // LocationKey
+    QHash<QString, int> byCid_;         // case-folded Content-ID
+    QHash<QString, QList<int>> byName_; // case-folded file name
 };
 
 } // namespace browser

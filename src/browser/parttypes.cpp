@@ -59,10 +59,7 @@ QByteArray SniffedType(const QByteArray &data)
 
 } // namespace
 
-bool IsPageType(const QByteArray &mimeType)
-{
-    return mimeType == "text/html" || mimeType == "application/xhtml+xml";
-}
+bool IsPageType(const QByteArray &mimeType) { return mimeType == "text/html" || mimeType == "application/xhtml+xml"; }
 
 QByteArray ServedMimeType(const QByteArray &declared, const QString &location, const QByteArray &data)
 {

@@ -12,7 +12,9 @@ class RequestInterceptor : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:
     RequestInterceptor(ArchiveServer &server, QObject *parent = nullptr)
-        : QWebEngineUrlRequestInterceptor(parent), server_(server) {}
+        : QWebEngineUrlRequestInterceptor(parent), server_(server)
+    {
+    }
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 

@@ -31,10 +31,13 @@ void SchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
     QPointer<QWebEngineUrlRequestJob> guard(job);
     pool_.start([this, guard, url] {
         const ServeDecision decision = server_.ServeOffThread(url);
-        QMetaObject::invokeMethod(this, [this, guard, decision] {
-            if (guard)
-                Answer(guard.data(), decision);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, guard, decision] {
+                if (guard)
+                    Answer(guard.data(), decision);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -49,9 +52,7 @@ void SchemeHandler::Answer(QWebEngineUrlRequestJob *job, const ServeDecision &de
         job->reply(decision.contentType, buffer);
         break;
     }
-    case ServeDecision::Redirect:
-        job->redirect(decision.target);
-        break;
+    case ServeDecision::Redirect: job->redirect(decision.target); break;
     case ServeDecision::NotFound:
         emit PartMissing(job->requestUrl());
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);

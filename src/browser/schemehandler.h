@@ -18,7 +18,9 @@ class SchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
     SchemeHandler(ArchiveServer &server, QThreadPool &pool, QObject *parent = nullptr)
-        : QWebEngineUrlSchemeHandler(parent), server_(server), pool_(pool) {}
+        : QWebEngineUrlSchemeHandler(parent), server_(server), pool_(pool)
+    {
+    }
 
     void requestStarted(QWebEngineUrlRequestJob *job) override;
 

@@ -106,9 +106,8 @@ void TWebBrowser::EnsureView()
     auto *page = new ArchivePage(engine.Profile(), view_);
     view_->setPage(page);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        CreatePageContextMenu(*this, view_)->popup(view_->mapToGlobal(at));
-    });
+    connect(view_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { CreatePageContextMenu(*this, view_)->popup(view_->mapToGlobal(at)); });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &TWebBrowser::OnRenderProcessEnded);
     connect(view_, &QWebEngineView::loadFinished, this, &TWebBrowser::OnLoadFinished);
     layout()->addWidget(view_);
@@ -147,8 +146,7 @@ bool TWebBrowser::IsWarmedUp(const QUrl &url)
     return open;
 }
 
-void TWebBrowser::OnRenderProcessEnded(QWebEnginePage::RenderProcessTerminationStatus status,
-                                       int exitCode)
+void TWebBrowser::OnRenderProcessEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode)
 {
     if (status == QWebEnginePage::NormalTerminationStatus)
         return;
@@ -172,9 +170,9 @@ void TWebBrowser::Navigate(const QString &path)
         return;
     }
     if (!IsUsablePath(path))
-        throw EOleException(E_INVALIDARG_,
-                            QStringLiteral("Путь к странице содержит недопустимые символы: «%1»")
-                                .arg(path.simplified()));
+        throw EOleException(
+            E_INVALIDARG_,
+            QStringLiteral("Путь к странице содержит недопустимые символы: «%1»").arg(path.simplified()));
     EnsureView();
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const QUrl pageUrl = BrowserEngine::Instance().PageUrl(absolute);
@@ -196,10 +194,13 @@ void TWebBrowser::OpenPage(const QUrl &pageUrl)
     QPointer<TWebBrowser> self(this);
     resolver_.start([this, self, server, serial, pageUrl] {
         const QUrl target = FinalAddress(pageUrl, server->ServeOffThread(pageUrl));
-        QMetaObject::invokeMethod(this, [this, self, serial, pageUrl, target] {
-            if (self && serial == navigateSerial_)
-                Open(pageUrl, target);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, self, serial, pageUrl, target] {
+                if (self && serial == navigateSerial_)
+                    Open(pageUrl, target);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -270,9 +271,21 @@ void TWebBrowser::PrintTo(QPrinter *printer)
     });
 }
 
-void TWebBrowser::ZoomIn() { EnsureView(); zoom_->In(); }
-void TWebBrowser::ZoomOut() { EnsureView(); zoom_->Out(); }
-void TWebBrowser::ZoomReset() { EnsureView(); zoom_->Reset(); }
+void TWebBrowser::ZoomIn()
+{
+    EnsureView();
+    zoom_->In();
+}
+void TWebBrowser::ZoomOut()
+{
+    EnsureView();
+    zoom_->Out();
+}
+void TWebBrowser::ZoomReset()
+{
+    EnsureView();
+    zoom_->Reset();
+}
 
 QString TWebBrowser::PathOpenedBy(QAction *command)
 {

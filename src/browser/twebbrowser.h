@@ -59,10 +59,22 @@ public:
     // Creates the web view and opens the page at `path` ahead of its first
     // showing; nothing once the view exists.
     void WarmUp(const QString &path);
-    QWebEngineView *View() { EnsureView(); return view_; }
+    QWebEngineView *View()
+    {
+        EnsureView();
+        return view_;
+    }
     bool HasView() const { return view_ != nullptr; }
-    FindBar *Find() { EnsureView(); return findBar_; }
-    LinkNotice *Notice() { EnsureView(); return notice_; }
+    FindBar *Find()
+    {
+        EnsureView();
+        return findBar_;
+    }
+    LinkNotice *Notice()
+    {
+        EnsureView();
+        return notice_;
+    }
 
 signals:
     void ViewCreated();

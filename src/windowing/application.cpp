@@ -42,25 +42,13 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     connect(this, &QGuiApplication::commitDataRequest, this, [this] { terminated_ = true; });
 }
 
-TApplication::~TApplication()
-{
-    RunEndSteps();
-}
+TApplication::~TApplication() { RunEndSteps(); }
 
-TApplication *TApplication::Instance()
-{
-    return qobject_cast<TApplication *>(QCoreApplication::instance());
-}
+TApplication *TApplication::Instance() { return qobject_cast<TApplication *>(QCoreApplication::instance()); }
 
-void TApplication::AddInitializeStep(std::function<void()> step)
-{
-    initializeSteps_.push_back(std::move(step));
-}
+void TApplication::AddInitializeStep(std::function<void()> step) { initializeSteps_.push_back(std::move(step)); }
 
-void TApplication::AddShutdownStep(std::function<void()> step)
-{
-    shutdownSteps_.push_back(std::move(step));
-}
+void TApplication::AddShutdownStep(std::function<void()> step) { shutdownSteps_.push_back(std::move(step)); }
 
 void TApplication::Initialize()
 {
@@ -79,8 +67,7 @@ void TApplication::RegisterForm(TForm *form, std::function<void()> resetRef)
 
 void TApplication::FormDestroyed(TForm *form)
 {
-    auto it = std::find_if(forms_.begin(), forms_.end(),
-                           [form](const OwnedForm &owned) { return owned.form == form; });
+    auto it = std::find_if(forms_.begin(), forms_.end(), [form](const OwnedForm &owned) { return owned.form == form; });
     if (it != forms_.end()) {
         auto reset = std::move(it->resetRef);
         forms_.erase(it);
@@ -101,10 +88,7 @@ void TApplication::Terminate()
     postEvent(this, new QEvent(kStopRequest));
 }
 
-void TApplication::ProcessOnePass()
-{
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
+void TApplication::ProcessOnePass() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
 
 void TApplication::ShowMainForm()
 {
@@ -130,9 +114,7 @@ void TApplication::Run()
             mainForm_->setAttribute(Qt::WA_ShowWithoutActivating);
             mainForm_->showMinimized();
             break;
-        case TShowCommand::Normal:
-            ShowMainForm();
-            break;
+        case TShowCommand::Normal: ShowMainForm(); break;
         }
     }
     while (!terminated_)
@@ -159,8 +141,7 @@ void TApplication::ReportStartupFailure(const QString &kind, quintptr address, c
     const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     const QString text = StartupFailureText(kind, module, address, message);
     if (IsHeadlessPlatform()) {
-        std::fputs(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(kStartupFailureCaption), text)),
-                   stderr);
+        std::fputs(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(kStartupFailureCaption), text)), stderr);
         return;
     }
     ShowErrorBox(QString::fromLatin1(kStartupFailureCaption), text);
@@ -196,10 +177,7 @@ void TApplication::HandleException(const std::exception &e)
     ShowErrorBox(title_, text);
 }
 
-void TApplication::HandleUnknownException()
-{
-    HandleException(Exception(QStringLiteral("Unknown exception")));
-}
+void TApplication::HandleUnknownException() { HandleException(Exception(QStringLiteral("Unknown exception"))); }
 
 void TApplication::FocusEntered(TForm *form)
 {
@@ -299,8 +277,7 @@ bool TApplication::eventFilter(QObject *watched, QEvent *event)
             FocusEntered(form);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QApplication::eventFilter(watched, event);
 }

@@ -40,7 +40,8 @@ public:
     void AddShutdownStep(std::function<void()> step);
 
     // Builds a form into `ref`, which already names it while it is constructed.
-    template <class T> void CreateForm(T *&ref);
+    template <class T>
+    void CreateForm(T *&ref);
 
     void SetStartShowCommand(TShowCommand command) { showCommand_ = command; }
     void Run();
@@ -112,7 +113,8 @@ private:
 // through the Qt code that called the handler. False when the handler threw.
 bool RunHandler(const std::function<void()> &handler);
 
-template <class T> void TApplication::CreateForm(T *&ref)
+template <class T>
+void TApplication::CreateForm(T *&ref)
 {
     void *memory = ::operator new(sizeof(T));
     ref = static_cast<T *>(memory);
@@ -131,4 +133,3 @@ template <class T> void TApplication::CreateForm(T *&ref)
 }
 
 } // namespace windowing
-

@@ -22,10 +22,7 @@ TShiftState TShiftState::FromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButton
     return TShiftState(bits);
 }
 
-TControl::TControl(QWidget *parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
+TControl::TControl(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 void TControl::setAlign(TAlign align)
 {

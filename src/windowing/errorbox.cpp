@@ -11,8 +11,7 @@ QString ErrorBoxText(const QString &message)
     return message;
 }
 
-QString StartupFailureText(const QString &kind, const QString &module, quintptr address,
-                           const QString &message)
+QString StartupFailureText(const QString &kind, const QString &module, quintptr address, const QString &message)
 {
     const QString hex = QStringLiteral("%1").arg(quint32(address), 8, 16, QLatin1Char('0')).toUpper();
     QString result = QStringLiteral("Exception %1 in module %2 at %3.\n").arg(kind, module, hex);

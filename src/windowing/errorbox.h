@@ -11,8 +11,7 @@ namespace windowing {
 QString ErrorBoxText(const QString &message);
 
 // Text of the start-up failure box.
-QString StartupFailureText(const QString &kind, const QString &module, quintptr address,
-                           const QString &message);
+QString StartupFailureText(const QString &kind, const QString &module, quintptr address, const QString &message);
 
 inline const char *kStartupFailureCaption = "Application Error";
 

@@ -5,8 +5,7 @@
 namespace windowing {
 
 Exception::Exception(QString message)
-    : message_(std::move(message)),
-      utf8_(message_.toStdString()),
+    : message_(std::move(message)), utf8_(message_.toStdString()),
       address_(reinterpret_cast<quintptr>(__builtin_return_address(0)))
 {
 }

@@ -7,9 +7,7 @@
 
 namespace windowing {
 
-TForm::TForm(QWidget *parent) : QMainWindow(parent)
-{
-}
+TForm::TForm(QWidget *parent) : QMainWindow(parent) {}
 
 TForm::~TForm()
 {
@@ -37,18 +35,13 @@ void TForm::Close()
         return;
     }
     switch (action) {
-    case caHide:
-        hide();
-        break;
-    case caMinimize:
-        showMinimized();
-        break;
+    case caHide: hide(); break;
+    case caMinimize: showMinimized(); break;
     case caFree:
         hide();
         deleteLater();
         break;
-    case caNone:
-        break;
+    case caNone: break;
     }
 }
 

@@ -22,7 +22,8 @@ constexpr quint32 kCancel = 11;
 constexpr quint32 kSourceApplication = 1;
 constexpr quint32 kStateAdd = 1;
 
-template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 xcb_connection_t *Connection()
 {
@@ -37,10 +38,7 @@ xcb_atom_t Atom(xcb_connection_t *c, const char *name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-xcb_window_t Root(xcb_connection_t *c)
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-}
+xcb_window_t Root(xcb_connection_t *c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
 
 // The atoms of a property of type ATOM.
 std::vector<xcb_atom_t> Atoms(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property)
@@ -86,7 +84,8 @@ Reply<xcb_query_pointer_reply_t> Pointer(xcb_connection_t *c)
 bool DisplayOpens()
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    const bool x11 = platform.startsWith("xcb") || (platform.isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+    const bool x11 =
+        platform.startsWith("xcb") || (platform.isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
     if (!x11 || qEnvironmentVariableIsEmpty("DISPLAY"))
         return true; // not ours to judge
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);

@@ -6,10 +6,7 @@
 
 namespace windowing {
 
-TImage::TImage(QWidget *parent) : TControl(parent)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+TImage::TImage(QWidget *parent) : TControl(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 void TImage::setPicture(const QPixmap &picture)
 {

@@ -26,9 +26,7 @@ QImage KeyedOut(const QImage &glyph)
 
 } // namespace
 
-TSpeedButton::TSpeedButton(QWidget *parent) : TControl(parent)
-{
-}
+TSpeedButton::TSpeedButton(QWidget *parent) : TControl(parent) {}
 
 void TSpeedButton::setGlyph(const QPixmap &glyph)
 {

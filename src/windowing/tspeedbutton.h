@@ -24,7 +24,11 @@ public:
     QPixmap Glyph() const { return QPixmap::fromImage(glyph_); }
     void setGlyph(const QPixmap &glyph);
     bool Flat() const { return flat_; }
-    void setFlat(bool flat) { flat_ = flat; update(); }
+    void setFlat(bool flat)
+    {
+        flat_ = flat;
+        update();
+    }
 
     State CurrentState() const;
     // Top-left corner of the glyph relative to the button in a state.
@@ -43,7 +47,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QImage glyph_;  // with the transparent colour keyed out
+    QImage glyph_; // with the transparent colour keyed out
     bool flat_ = false;
     bool hot_ = false;
     bool leftDown_ = false; // left button pressed on the button and still held

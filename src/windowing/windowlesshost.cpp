@@ -10,26 +10,16 @@ namespace {
 bool ToButton(Qt::MouseButton qt, TMouseButton &button)
 {
     switch (qt) {
-    case Qt::LeftButton:
-        button = mbLeft;
-        return true;
-    case Qt::RightButton:
-        button = mbRight;
-        return true;
-    case Qt::MiddleButton:
-        button = mbMiddle;
-        return true;
-    default:
-        return false;
+    case Qt::LeftButton: button = mbLeft; return true;
+    case Qt::RightButton: button = mbRight; return true;
+    case Qt::MiddleButton: button = mbMiddle; return true;
+    default: return false;
     }
 }
 
 } // namespace
 
-TWindowlessHost::TWindowlessHost(QWidget *parent) : QWidget(parent)
-{
-    setMouseTracking(true);
-}
+TWindowlessHost::TWindowlessHost(QWidget *parent) : QWidget(parent) { setMouseTracking(true); }
 
 TControl *TWindowlessHost::ControlAt(QPoint pos) const
 {
@@ -43,10 +33,7 @@ TControl *TWindowlessHost::ControlAt(QPoint pos) const
     return nullptr;
 }
 
-TControl *TWindowlessHost::Target(QPoint pos) const
-{
-    return captured_ ? capture_.data() : ControlAt(pos);
-}
+TControl *TWindowlessHost::Target(QPoint pos) const { return captured_ ? capture_.data() : ControlAt(pos); }
 
 void TWindowlessHost::TrackHover(QPoint pos)
 {
@@ -74,8 +61,7 @@ void TWindowlessHost::mousePressEvent(QMouseEvent *event)
         capture_ = target;
     }
     if (target)
-        target->MouseDown(button, TShiftState::FromQt(event->modifiers(), event->buttons()),
-                          pos - target->pos());
+        target->MouseDown(button, TShiftState::FromQt(event->modifiers(), event->buttons()), pos - target->pos());
 }
 
 void TWindowlessHost::mouseMoveEvent(QMouseEvent *event)
@@ -96,8 +82,7 @@ void TWindowlessHost::mouseReleaseEvent(QMouseEvent *event)
     if (button == mbLeft)
         captured_ = false, capture_ = nullptr;
     if (target)
-        target->MouseUp(button, TShiftState::FromQt(event->modifiers(), event->buttons()),
-                        pos - target->pos());
+        target->MouseUp(button, TShiftState::FromQt(event->modifiers(), event->buttons()), pos - target->pos());
 }
 
 void TWindowlessHost::leaveEvent(QEvent *event)
@@ -159,9 +144,7 @@ void TWindowlessHost::ArrangeControls()
                 r = QRect(room.right() - r.width() + 1, room.top(), r.width(), room.height());
                 room.setRight(r.left() - 1);
                 break;
-            default:
-                r = room;
-                break;
+            default: r = room; break;
             }
             control->setGeometry(r);
         }

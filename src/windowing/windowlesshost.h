@@ -40,8 +40,8 @@ private:
     TControl *Target(QPoint pos) const;
     void TrackHover(QPoint pos);
 
-    bool captured_ = false;            // the left button is held since a press here
-    QPointer<TControl> capture_;       // the control that took it; null for the host itself
+    bool captured_ = false;      // the left button is held since a press here
+    QPointer<TControl> capture_; // the control that took it; null for the host itself
     QPointer<TControl> hovered_;
 };
 

@@ -57,7 +57,8 @@ QVariant Evaluate(QWebEnginePage *page, const QString &script)
 // Every name in the accessibility tree under `node` with `role`, depth first.
 // The interfaces are Qt's and the engine's own classes, whose type
 // information the undefined-behaviour check cannot see from here.
-__attribute__((no_sanitize("vptr"))) void CollectNames(QAccessibleInterface *node, QAccessible::Role role, QStringList &names, int depth = 0)
+__attribute__((no_sanitize("vptr"))) void CollectNames(QAccessibleInterface *node, QAccessible::Role role,
+                                                       QStringList &names, int depth = 0)
 {
     if (!node || depth > 40)
         return;
@@ -104,11 +105,16 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("name");
         const QStringList names{"Введение.mht",
-                                "Лабораторная работа1.mht", "Лабораторная работа2.mht",
-                                "Лабораторная работа3.mht", "Лабораторная работа4.mht",
-                                "Лабораторная работа5.mht", "Лабораторная работа6.mht",
-                                "Лабораторная работа7.mht", "Практическая работа1.mht",
-                                "Практическая работа2.mht", "Практическая работа3.mht",
+                                "Лабораторная работа1.mht",
+                                "Лабораторная работа2.mht",
+                                "Лабораторная работа3.mht",
+                                "Лабораторная работа4.mht",
+                                "Лабораторная работа5.mht",
+                                "Лабораторная работа6.mht",
+                                "Лабораторная работа7.mht",
+                                "Практическая работа1.mht",
+                                "Практическая работа2.mht",
+                                "Практическая работа3.mht",
                                 "Список использованных источников.mht"};
         for (int i = 0; i < 12; ++i)
             QTest::newRow(qPrintable(names[i])) << i + 1 << names[i];
@@ -159,13 +165,12 @@ private slots:
             return items;
         };
         QCOMPARE(itemsOf(Form1->N1),
-                 (QStringList{"N11=Лабораторная работа№1", "N21=Лабораторная работа№2",
-                              "N31=Лабораторная работа№3", "N41=Лабораторная работа№4",
-                              "N51=Лабораторная работа№5", "N61=Лабораторная работа№6",
+                 (QStringList{"N11=Лабораторная работа№1", "N21=Лабораторная работа№2", "N31=Лабораторная работа№3",
+                              "N41=Лабораторная работа№4", "N51=Лабораторная работа№5", "N61=Лабораторная работа№6",
                               "N71=Лабораторная работа№7"}));
         QCOMPARE(keys, QString("1234567"));
-        QCOMPARE(itemsOf(Form1->N2), (QStringList{"N12=Практическая работа№1", "N22=Практическая работа№2",
-                                                  "N32=Практическая работа№3"}));
+        QCOMPARE(itemsOf(Form1->N2),
+                 (QStringList{"N12=Практическая работа№1", "N22=Практическая работа№2", "N32=Практическая работа№3"}));
         QCOMPARE(keys, QString("123"));
     }
 
@@ -260,9 +265,10 @@ private slots:
         const QString dir = QDir::currentPath();
         QVERIFY(LoadBy([] { Form1->N3Click(); }));
         const QRect link = [&] {
-            const QVariantList r = Evaluate(View()->page(),
-                "(function(){var r=document.getElementById('next').getBoundingClientRect();"
-                "return [r.left,r.top,r.width,r.height];})()").toList();
+            const QVariantList r =
+                Evaluate(View()->page(), "(function(){var r=document.getElementById('next').getBoundingClientRect();"
+                                         "return [r.left,r.top,r.width,r.height];})()")
+                    .toList();
             return r.size() == 4 ? QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()) : QRect();
         }();
         QVERIFY(link.isValid());
@@ -338,7 +344,8 @@ private slots:
         QVERIFY(laterReceiverRan);
         QCOMPARE(boxes.texts.size(), 1);
         const QString expected = windowing::TApplication::Instance()->Title() +
-                                 "|Путь к странице содержит недопустимые символы: «" + app::PagePath(1).simplified() + "».";
+                                 "|Путь к странице содержит недопустимые символы: «" + app::PagePath(1).simplified() +
+                                 "».";
         QCOMPARE(boxes.texts[0], expected);
         QVERIFY(QDir::setCurrent(course_.path()));
         QVERIFY(LoadBy([] { Form1->N21Click(); }));

@@ -39,9 +39,8 @@ const QPoint kOutside(-60, 900);
 QImage ExpectedButton(windowing::TSpeedButton::State state)
 {
     const QRect r = Form2->SpeedButton1->geometry();
-    QImage out = Form2->Image2->Rendered()
-                     .copy(r.translated(-Form2->Image2->pos()))
-                     .convertToFormat(QImage::Format_RGB32);
+    QImage out =
+        Form2->Image2->Rendered().copy(r.translated(-Form2->Image2->pos())).convertToFormat(QImage::Format_RGB32);
     if (state != windowing::TSpeedButton::Up) {
         const QRgb light = Form2->SpeedButton1->palette().color(QPalette::Light).rgb();
         const QRgb dark = Form2->SpeedButton1->palette().color(QPalette::Dark).rgb();
@@ -124,10 +123,13 @@ private slots:
         QTest::newRow("left on button, released outside") << int(Qt::LeftButton) << OnButton() << kOutside << true;
         QTest::newRow("left on button, released on it") << int(Qt::LeftButton) << OnButton() << OnButton() << true;
         QTest::newRow("left on picture, released on button") << int(Qt::LeftButton) << kOnImage1 << OnButton() << false;
-        QTest::newRow("left on strip, released on button") << int(Qt::LeftButton) << kOnRightStrip << OnButton() << false;
+        QTest::newRow("left on strip, released on button")
+            << int(Qt::LeftButton) << kOnRightStrip << OnButton() << false;
         QTest::newRow("right on Image1, released on button") << int(Qt::RightButton) << kOnImage1 << OnButton() << true;
-        QTest::newRow("right on button, released on Image2") << int(Qt::RightButton) << OnButton() << kOnImage2 << false;
-        QTest::newRow("middle on Image2, released on button") << int(Qt::MiddleButton) << kOnImage2 << OnButton() << true;
+        QTest::newRow("right on button, released on Image2")
+            << int(Qt::RightButton) << OnButton() << kOnImage2 << false;
+        QTest::newRow("middle on Image2, released on button")
+            << int(Qt::MiddleButton) << kOnImage2 << OnButton() << true;
     }
     void releaseRouting()
     {
@@ -173,7 +175,8 @@ private slots:
         const QImage source = QImage(":/splash/banner.bmp").convertToFormat(QImage::Format_RGB32);
         QCOMPARE(banner.pixel(834, 208), source.pixel(799, 204));
         QCOMPARE(banner.pixel(0, 0), source.pixel(0, 0));
-        QCOMPARE(banner.pixel(417, 104), source.pixel((2 * 417 + 1) * 800 / (2 * 835), (2 * 104 + 1) * 205 / (2 * 209)));
+        QCOMPARE(banner.pixel(417, 104),
+                 source.pixel((2 * 417 + 1) * 800 / (2 * 835), (2 * 104 + 1) * 205 / (2 * 209)));
         Form2->hide();
     }
 
@@ -256,7 +259,8 @@ private slots:
         QTRY_VERIFY(App()->Terminated()); // the next loop takes the quit request
         QVERIFY(Form1->isVisible());
         // The introduction was still asked for.
-        QTRY_COMPARE(browser::ArchiveRegistry::TokenOf(Form1->WebBrowser1->View()->url()), browser::ArchiveRegistry::TokenFor(app::PagePath(1)));
+        QTRY_COMPARE(browser::ArchiveRegistry::TokenOf(Form1->WebBrowser1->View()->url()),
+                     browser::ArchiveRegistry::TokenFor(app::PagePath(1)));
     }
 
     void quitWhileSplashIsUp()
@@ -284,12 +288,13 @@ private slots:
         int resultAfterBox = -1;
         WhenSplashIsUp([&] {
             ClickButton();
-            WhenTrue([&] { return !boxes.texts.isEmpty() && QApplication::activeModalWidget() == Form2; }, [&] {
-                upAfterBox = Form2->isVisible();
-                resultAfterBox = Form2->ModalResult;
-                fail = false;
-                ClickButton();
-            });
+            WhenTrue([&] { return !boxes.texts.isEmpty() && QApplication::activeModalWidget() == Form2; },
+                     [&] {
+                         upAfterBox = Form2->isVisible();
+                         resultAfterBox = Form2->ModalResult;
+                         fail = false;
+                         ClickButton();
+                     });
         });
         Form1->show();
         App()->FocusEntered(Form1);

@@ -36,10 +36,7 @@ BmpHeader readBmpHeader(const QString &path)
     return header;
 }
 
-bool isWhite(QRgb p)
-{
-    return (p & 0xffffff) == 0xffffff;
-}
+bool isWhite(QRgb p) { return (p & 0xffffff) == 0xffffff; }
 
 void addAlphaPictures()
 {
@@ -158,13 +155,15 @@ void TestAssets::openLabelKeysCleanlyOnWhite()
                 continue;
             ++lettering;
             // Next to the keyed-out white only the dark outline may show, or it halos.
-            const bool touchesWhite = (x > 0 && isWhite(image.pixel(x - 1, y)))
-                || (x + 1 < image.width() && isWhite(image.pixel(x + 1, y)))
-                || (y > 0 && isWhite(image.pixel(x, y - 1)))
-                || (y + 1 < image.height() && isWhite(image.pixel(x, y + 1)));
+            const bool touchesWhite = (x > 0 && isWhite(image.pixel(x - 1, y))) ||
+                                      (x + 1 < image.width() && isWhite(image.pixel(x + 1, y))) ||
+                                      (y > 0 && isWhite(image.pixel(x, y - 1))) ||
+                                      (y + 1 < image.height() && isWhite(image.pixel(x, y + 1)));
             if (touchesWhite && qGray(p) >= 128)
                 QFAIL(qPrintable(QStringLiteral("pale edge pixel #%1 at %2,%3")
-                                     .arg(p & 0xffffff, 6, 16, QLatin1Char('0')).arg(x).arg(y)));
+                                     .arg(p & 0xffffff, 6, 16, QLatin1Char('0'))
+                                     .arg(x)
+                                     .arg(y)));
         }
     }
     QVERIFY(lettering > image.width() * image.height() / 10);
@@ -197,7 +196,8 @@ void TestAssets::renderToolRejectsBadInput()
     const QString broken = dir.filePath(QStringLiteral("broken.svg"));
     QFile goodFile(good);
     QVERIFY(goodFile.open(QIODevice::WriteOnly));
-    goodFile.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4"/></svg>)");
+    goodFile.write(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4"/></svg>)");
     goodFile.close();
     QFile brokenFile(broken);
     QVERIFY(brokenFile.open(QIODevice::WriteOnly));

@@ -32,8 +32,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("root");
-        QTest::addColumn<QByteArray>("charset");       // of the root as served
-        QTest::addColumn<QStringList>("locations");    // of every part; empty: not checked
+        QTest::addColumn<QByteArray>("charset");    // of the root as served
+        QTest::addColumn<QStringList>("locations"); // of every part; empty: not checked
         QTest::addColumn<bool>("repaired");
 
         const MimePart png{"Content-Type: image/png\nContent-Location: file:///C:/X/a.png", "png"};
@@ -55,15 +55,16 @@ private slots:
                      Page("Content-Type: text/html; charset=utf-8\nContent-Location: https://e.org/b")})
             << 1 << QByteArray("utf-8") << QStringList() << false;
         QTest::newRow("root by type=, picture first")
-            << Mime(Related("; type=\"text/html\""), "b", {png, Page("Content-Type: text/html; charset=utf-8")})
-            << 1 << QByteArray("utf-8") << QStringList() << false;
+            << Mime(Related("; type=\"text/html\""), "b", {png, Page("Content-Type: text/html; charset=utf-8")}) << 1
+            << QByteArray("utf-8") << QStringList() << false;
         QTest::newRow("root: first page, no parameter")
-            << Mime(Related(), "b", {png, css, Page("Content-Type: text/html; charset=utf-8")})
-            << 2 << QByteArray("utf-8") << QStringList() << false;
+            << Mime(Related(), "b", {png, css, Page("Content-Type: text/html; charset=utf-8")}) << 2
+            << QByteArray("utf-8") << QStringList() << false;
         QTest::newRow("root inside a nested multipart/alternative")
             << Mime(Related("; type=\"multipart/alternative\""), "b",
-                    {png, {"Content-Type: multipart/alternative; boundary=\"inner\"",
-                           Mime("", "inner", {Page("Content-Type: text/html; charset=utf-8")}).mid(4)}})
+                    {png,
+                     {"Content-Type: multipart/alternative; boundary=\"inner\"",
+                      Mime("", "inner", {Page("Content-Type: text/html; charset=utf-8")}).mid(4)}})
             << 1 << QByteArray("utf-8") << QStringList() << false;
         QTest::newRow("no page: a picture alone is shown")
             << Mime(Related(), "b", {png}) << 0 << QByteArray() << QStringList() << false;
@@ -76,15 +77,15 @@ private slots:
                                                          kCp1251Intro + "</body></html>")})
             << 0 << QByteArray("windows-1251") << QStringList() << false;
         QTest::newRow("no charset, no <meta>, UTF-8 bytes")
-            << Mime(Related(), "b", {Page("Content-Type: text/html", "<p>Введение</p>")}) << 0
-            << QByteArray("utf-8") << QStringList() << false;
+            << Mime(Related(), "b", {Page("Content-Type: text/html", "<p>Введение</p>")}) << 0 << QByteArray("utf-8")
+            << QStringList() << false;
         QTest::newRow("no charset, no <meta>, other bytes")
             << Mime(Related(), "b", {Page("Content-Type: text/html", "<p>" + kCp1251Intro + "</p>")}) << 0
             << QByteArray("windows-1251") << QStringList() << false;
         for (const char *charset : {"koi8-r", "big5", "macintosh", "windows-1251"})
             QTest::newRow(qPrintable(QString("declared %1").arg(charset)))
-                << Mime(Related(), "b", {Page(QByteArray("Content-Type: text/html; charset=\"") + charset + "\"")})
-                << 0 << QByteArray(charset) << QStringList() << false;
+                << Mime(Related(), "b", {Page(QByteArray("Content-Type: text/html; charset=\"") + charset + "\"")}) << 0
+                << QByteArray(charset) << QStringList() << false;
 
         QTest::newRow("8-bit location in the page's windows-1251")
             << Mime(Related(), "b",
@@ -104,8 +105,7 @@ private slots:
                     {Page("Content-Type: text/html; charset=utf-8\n"
                           "Content-Location: =?utf-8?B?ZmlsZTovLy9DOi9YL9CS0LLQtdC00LXQvdC40LUuaHRt?="),
                      {"Content-Type: image/png\nContent-Location: =?big5?Q?file:///C:/X/=A4=A4.png?=", "png"}})
-            << 0 << QByteArray("utf-8") << QStringList{"file:///C:/X/Введение.htm", "file:///C:/X/中.png"}
-            << false;
+            << 0 << QByteArray("utf-8") << QStringList{"file:///C:/X/Введение.htm", "file:///C:/X/中.png"} << false;
         QTest::newRow("location folded onto a line of its own")
             << Mime(Related(), "b",
                     {Page("Content-Type: text/html; charset=utf-8\nContent-Location:\n  https://e.org/long/"
@@ -115,8 +115,7 @@ private slots:
             << Mime("Content-Base: http://e.org/dir/\n" + Related(), "b",
                     {Page("Content-Type: text/html; charset=utf-8\nContent-Location: page.htm"),
                      {"Content-Type: image/png\nContent-Base: http://cdn.org/\nContent-Location: a.png", "png"}})
-            << 0 << QByteArray("utf-8") << QStringList{"http://e.org/dir/page.htm", "http://cdn.org/a.png"}
-            << false;
+            << 0 << QByteArray("utf-8") << QStringList{"http://e.org/dir/page.htm", "http://cdn.org/a.png"} << false;
 
         QTest::newRow("boundary that itself ends in \"--\"")
             << Mime("Content-Type: multipart/related; boundary=\"=b.Words=--\"", "=b.Words=--",
@@ -136,11 +135,12 @@ private slots:
                     {Page("Content-Type: text/html; charset=utf-8"), png})
             << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
         QTest::newRow("junk before the first delimiter")
-            << Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8"), png}).replace("\r\n\r\n--b", "\r\n\r\nJunk--b")
+            << Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8"), png})
+                   .replace("\r\n\r\n--b", "\r\n\r\nJunk--b")
             << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
         QTest::newRow("byte-order mark and blank lines before the header")
-            << "\xEF\xBB\xBF\r\n\r\n" + Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8")})
-            << 0 << QByteArray("utf-8") << QStringList{""} << true;
+            << "\xEF\xBB\xBF\r\n\r\n" + Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8")}) << 0
+            << QByteArray("utf-8") << QStringList{""} << true;
         QTest::newRow("LF line ends only")
             << Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8"), png}, true, "\n") << 0
             << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << false;
@@ -187,16 +187,16 @@ private slots:
         QTest::addColumn<QByteArray>("location");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("served");
-        QTest::newRow("style sheet as octet-stream") << QByteArray("application/octet-stream")
-                                                     << QByteArray("file:///C:/X/s.css") << QByteArray("p{}")
-                                                     << QByteArray("text/css");
+        QTest::newRow("style sheet as octet-stream")
+            << QByteArray("application/octet-stream") << QByteArray("file:///C:/X/s.css") << QByteArray("p{}")
+            << QByteArray("text/css");
         QTest::newRow("style sheet as text/plain") << QByteArray("text/plain") << QByteArray("http://e.org/s.css?v=2")
                                                    << QByteArray("p{}") << QByteArray("text/css");
         QTest::newRow("frame without a type") << QByteArray() << QByteArray("file:///C:/X/frame.htm")
                                               << QByteArray("<html></html>") << QByteArray("text/html");
-        QTest::newRow("drawing without a name") << QByteArray("application/octet-stream") << QByteArray("cid:x")
-                                                << QByteArray("<?xml version=\"1.0\"?><svg></svg>")
-                                                << QByteArray("image/svg+xml");
+        QTest::newRow("drawing without a name")
+            << QByteArray("application/octet-stream") << QByteArray("cid:x")
+            << QByteArray("<?xml version=\"1.0\"?><svg></svg>") << QByteArray("image/svg+xml");
         QTest::newRow("declared types stay") << QByteArray("image/gif") << QByteArray("file:///C:/X/a.png")
                                              << QByteArray("GIF89a") << QByteArray("image/gif");
     }
@@ -207,9 +207,9 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, served);
         const QByteArray typeLine = declared.isEmpty() ? QByteArray() : "Content-Type: " + declared + "\n";
-        const QByteArray bytes = Mime(Related(), "b",
-                                      {Page("Content-Type: text/html; charset=utf-8"),
-                                       {typeLine + "Content-Location: " + location, body}});
+        const QByteArray bytes =
+            Mime(Related(), "b",
+                 {Page("Content-Type: text/html; charset=utf-8"), {typeLine + "Content-Location: " + location, body}});
         QCOMPARE(std::get<MhtArchive>(ParseArchive(bytes)).parts[1].mimeType, served);
     }
 
@@ -222,16 +222,16 @@ private slots:
         QTest::newRow("blank") << QByteArray("\r\n \r\n") << int(ArchiveError::Empty) << "пуст";
         QTest::newRow("garbage") << QByteArray("\x01\x02 not mime at all \xff\xfe", 22)
                                  << int(ArchiveError::NotAnArchive) << "MIME";
-        QTest::newRow("text without headers") << QByteArray("Hello world\n") << int(ArchiveError::NotAnArchive)
-                                              << "MIME";
+        QTest::newRow("text without headers")
+            << QByteArray("Hello world\n") << int(ArchiveError::NotAnArchive) << "MIME";
         QTest::newRow("no page") << Mime(Related(), "b", {{"Content-Type: text/css", "p{}"}})
                                  << int(ArchiveError::NoPage) << "ни одна";
         QTest::newRow("boundary nowhere") << QByteArray("Content-Type: multipart/related; boundary=\"xyz\"\r\n\r\n"
                                                         "--other\r\nContent-Type: text/html\r\n\r\n<p>x</p>\r\n")
                                           << int(ArchiveError::NoParts) << "«xyz»";
         QTest::newRow("cut short in the page's head")
-            << Mime(Related(), "b", {Page("Content-Type: text/html", "<!DOCTYPE html><html><head><meta charset=utf-8>")},
-                    false)
+            << Mime(Related(), "b",
+                    {Page("Content-Type: text/html", "<!DOCTYPE html><html><head><meta charset=utf-8>")}, false)
             << int(ArchiveError::EmptyPage) << "обрывается";
         QByteArray many = "Content-Type: multipart/related; boundary=\"b\"\n\n";
         for (qint64 i = 0; i <= kMaxDelimiterLines; ++i)
@@ -335,15 +335,15 @@ private slots:
     {
         QFETCH(QByteArray, before);
         QFETCH(int, kind);
-        const QByteArray whole = Mime(
-            Related(), "b",
-            {Page("Content-Type: text/html; charset=windows-1251\nContent-Transfer-Encoding: quoted-printable",
-                  "<html><head><meta http-equiv=3DContent-Type content=3D\"text/html; charset=3Dwindows-1251\">\n"
-                  "<link rel=3DStylesheet href=3D\"page.files/s.css\"></head>\n<body><p>=C2=E2=E5=E4=E5=ED=\n"
-                  "=E8=E5</p><img src=3D\"page.files/a.png\"></body></html>"),
-             {"Content-Type: image/png\nContent-Location: file:///C:/X/page.files/a.png", "png"},
-             {"Content-Type: text/css\nContent-Location: file:///C:/X/page.files/s.css",
-              "p{}" + QByteArray(5000, ' ')}});
+        const QByteArray whole =
+            Mime(Related(), "b",
+                 {Page("Content-Type: text/html; charset=windows-1251\nContent-Transfer-Encoding: quoted-printable",
+                       "<html><head><meta http-equiv=3DContent-Type content=3D\"text/html; charset=3Dwindows-1251\">\n"
+                       "<link rel=3DStylesheet href=3D\"page.files/s.css\"></head>\n<body><p>=C2=E2=E5=E4=E5=ED=\n"
+                       "=E8=E5</p><img src=3D\"page.files/a.png\"></body></html>"),
+                  {"Content-Type: image/png\nContent-Location: file:///C:/X/page.files/a.png", "png"},
+                  {"Content-Type: text/css\nContent-Location: file:///C:/X/page.files/s.css",
+                   "p{}" + QByteArray(5000, ' ')}});
         const QByteArray cut = before + whole.mid(whole.indexOf("<html>"));
         QTemporaryDir dir;
         const QString path = dir.path() + "/p.mht";

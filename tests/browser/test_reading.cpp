@@ -24,10 +24,17 @@
 namespace {
 
 // The sample course's pages, in menu order, with the captions of their commands.
-const QStringList kCaptions{"Введение", "Лабораторная работа№1", "Лабораторная работа№2",
-                            "Лабораторная работа№3", "Лабораторная работа№4", "Лабораторная работа№5",
-                            "Лабораторная работа№6", "Лабораторная работа№7", "Практическая работа№1",
-                            "Практическая работа№2", "Практическая работа№3",
+const QStringList kCaptions{"Введение",
+                            "Лабораторная работа№1",
+                            "Лабораторная работа№2",
+                            "Лабораторная работа№3",
+                            "Лабораторная работа№4",
+                            "Лабораторная работа№5",
+                            "Лабораторная работа№6",
+                            "Лабораторная работа№7",
+                            "Практическая работа№1",
+                            "Практическая работа№2",
+                            "Практическая работа№3",
                             "Список использованных источников"};
 
 QString FileOf(int page)
@@ -40,15 +47,14 @@ QString FileOf(int page)
 // links out of the textbook.
 QByteArray WordsPage(quint16 listenerPort)
 {
-    return FixtureArchive(
-        "Слова",
-        QStringLiteral("<p id=words>Лабораторная работа. ЛАБОРАТОРНАЯ тетрадь, лабораторная посуда. "
-                       "Ещё раз, еще раз и ЕЩЁ раз.</p>"
-                       "<p><img id=big src=\"page.files/pic.png\" width=80 height=80></p>"
-                       "<p><a id=web href=\"http://127.0.0.1:%1/page\">сайт</a> "
-                       "<a id=secure href=\"https://127.0.0.1:%1/secure\">защищённый</a> "
-                       "<a id=mail href=\"mailto:teacher@example.org\">почта</a></p>")
-            .arg(listenerPort));
+    return FixtureArchive("Слова",
+                          QStringLiteral("<p id=words>Лабораторная работа. ЛАБОРАТОРНАЯ тетрадь, лабораторная посуда. "
+                                         "Ещё раз, еще раз и ЕЩЁ раз.</p>"
+                                         "<p><img id=big src=\"page.files/pic.png\" width=80 height=80></p>"
+                                         "<p><a id=web href=\"http://127.0.0.1:%1/page\">сайт</a> "
+                                         "<a id=secure href=\"https://127.0.0.1:%1/secure\">защищённый</a> "
+                                         "<a id=mail href=\"mailto:teacher@example.org\">почта</a></p>")
+                              .arg(listenerPort));
 }
 
 // Typed key by key: QTest's own typing takes Latin letters only.
@@ -98,9 +104,11 @@ class ReadingTest : public QObject {
     }
     QPoint CentreOf(const QString &id)
     {
-        const QVariantList r = H().Evaluate(QStringLiteral(
-            "(function(){var r=document.getElementById('%1').getBoundingClientRect();"
-            "return [r.left + r.width / 2, r.top + r.height / 2];})()").arg(id)).toList();
+        const QVariantList r =
+            H().Evaluate(QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
+                                        "return [r.left + r.width / 2, r.top + r.height / 2];})()")
+                             .arg(id))
+                .toList();
         return r.size() == 2 ? QPoint(r[0].toInt(), r[1].toInt()) : QPoint();
     }
 
@@ -194,9 +202,12 @@ private slots:
 
         // Chosen: the page opens through its command, joins the history, shows its first match.
         QSignalSpy opened(commands_[2], &QAction::triggered);
-        QVERIFY(H().LoadUntil([&] { QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
-                                                      results->visualItemRect(results->item(0)).center()); },
-                              [&] { return ShownToken() == TokenOf(Page(2)); }));
+        QVERIFY(H().LoadUntil(
+            [&] {
+                QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
+                                  results->visualItemRect(results->item(0)).center());
+            },
+            [&] { return ShownToken() == TokenOf(Page(2)); }));
         QCOMPARE(opened.count(), 1);
         QCOMPARE(H().View()->history()->count(), entries + 1);
         QTRY_COMPARE(Bar()->Count()->text(), QString("1 из 2"));
@@ -216,7 +227,8 @@ private slots:
                "<script>var x;</script><p>Текст</p></body></html>"
             << "Текст";
         QTest::newRow("inline elements keep the word whole")
-            << "<body><p>Про<b>вер</b>ка <span>связи</span>.</p></body>" << "Проверка связи.";
+            << "<body><p>Про<b>вер</b>ка <span>связи</span>.</p></body>"
+            << "Проверка связи.";
         QTest::newRow("blocks and breaks part words") << "<body><h1>Один</h1><p>два<br>три</p></body>"
                                                       << "Один два три";
         QTest::newRow("entities") << "<body>&laquo;Сеть&raquo;&nbsp;&#8470;1 &amp; &#x451;ж &bogus; &lt;</body>"
@@ -312,8 +324,10 @@ private slots:
             Qt::KeyboardModifiers modifiers;
             int shown;
         } steps[] = {
-            {Qt::Key_Left, Qt::AltModifier, 2},       {Qt::Key_Backspace, Qt::NoModifier, 1},
-            {Qt::Key_Right, Qt::AltModifier, 2},      {Qt::Key_Backspace, Qt::ShiftModifier, 3},
+            {Qt::Key_Left, Qt::AltModifier, 2},
+            {Qt::Key_Backspace, Qt::NoModifier, 1},
+            {Qt::Key_Right, Qt::AltModifier, 2},
+            {Qt::Key_Backspace, Qt::ShiftModifier, 3},
         };
         for (const auto &step : steps) {
             QVERIFY(PressLoading(step.key, step.modifiers));
@@ -343,7 +357,8 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::newRow("http") << "web" << QString("http://127.0.0.1:%1/page").arg(listener_.serverPort());
         QTest::newRow("https") << "secure" << QString("https://127.0.0.1:%1/secure").arg(listener_.serverPort());
-        QTest::newRow("mailto") << "mail" << "mailto:teacher@example.org";
+        QTest::newRow("mailto") << "mail"
+                                << "mailto:teacher@example.org";
     }
     void linkOutsideIsNotFollowed()
     {

@@ -21,13 +21,13 @@ namespace {
 // backslash, windows-1251 names written as 8-bit bytes.
 QByteArray OfficeArchive()
 {
-    return Mime(Related(), "b",
-                {{"Content-Location: file:///C:/8CB3C889/page.htm\nContent-Type: text/html; charset=\"windows-1251\"",
-                  "<img src=\"page.files/image001.png\">"},
-                 {"Content-Location: file:///C:/8CB3C889/page.files/image001.png\nContent-Type: image/png", "png"},
-                 {"Content-Location: file:///C:\\8CB3C889\\page.files\\my%20style.css\nContent-Type: text/css", "p{}"},
-                 {"Content-Location: file:///C:/8CB3C889/\xC2\xE2.files/image002.png\nContent-Type: image/png",
-                  "png2"}});
+    return Mime(
+        Related(), "b",
+        {{"Content-Location: file:///C:/8CB3C889/page.htm\nContent-Type: text/html; charset=\"windows-1251\"",
+          "<img src=\"page.files/image001.png\">"},
+         {"Content-Location: file:///C:/8CB3C889/page.files/image001.png\nContent-Type: image/png", "png"},
+         {"Content-Location: file:///C:\\8CB3C889\\page.files\\my%20style.css\nContent-Type: text/css", "p{}"},
+         {"Content-Location: file:///C:/8CB3C889/\xC2\xE2.files/image002.png\nContent-Type: image/png", "png2"}});
 }
 
 // As browsers save: root by type=, not first; cid: references; duplicates.
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(index.FindByReference(QUrl("cid:css-1@mhtml.saved")), 2);
         QCOMPARE(index.FindByReference(QUrl("cid:IMG-1@mhtml.saved")), 0);
         QCOMPARE(index.FindByReference(QUrl("https://cdn.example.net/pic.gif")), 0);
-        QCOMPARE(index.FindByServePath("/img/logo.png"), 3); // root-relative on the page's host
+        QCOMPARE(index.FindByServePath("/img/logo.png"), 3);    // root-relative on the page's host
         QCOMPARE(index.FindByServePath(index.ServePath(0)), 0); // another host keeps a path of its own
         QCOMPARE(index.FindByReference(QUrl("https://example.org/elsewhere.png")), -1);
         // The frame saved under the page's address is a part of its own.
@@ -126,7 +126,8 @@ private slots:
         QCOMPARE(index.FindByServePath(index.ServePath(4)), 4);
         QCOMPARE(index.FindByServePath("/a/page.html"), 1);
         // Its relative references resolve as they would from the page.
-        QCOMPARE(index.FindByServePath(QUrl("mht://t" + index.ServePath(4)).resolved(QUrl("../img/logo.png")).path()), 3);
+        QCOMPARE(index.FindByServePath(QUrl("mht://t" + index.ServePath(4)).resolved(QUrl("../img/logo.png")).path()),
+                 3);
     }
 
     void serving()
@@ -174,18 +175,28 @@ private slots:
     void references_data()
     {
         QTest::addColumn<QString>("reference");
-        QTest::addColumn<QString>("target"); // path under the page's host, or "page:" and a file of Data; empty: refused
+        QTest::addColumn<QString>(
+            "target"); // path under the page's host, or "page:" and a file of Data; empty: refused
         QTest::newRow("held file: location") << "file:///C:/8CB3C889/page.files/image001.png"
                                              << "/C:/8CB3C889/page.files/image001.png";
-        QTest::newRow("sibling archive by file: path") << "file:///C:/Users/x/Data/Работа.mht" << "page:Работа.mht";
-        QTest::newRow("sibling by drive path with backslashes") << "c:\\Users\\x\\Data\\Работа.mht" << "page:Работа.mht";
-        QTest::newRow("page saved as .htm, held as .mht") << "file:///C:/Users/x/Работа.htm" << "page:Работа.mht";
-        QTest::newRow(".htm with no such archive") << "file:///C:/Users/x/Нет.htm" << "";
-        QTest::newRow("web address") << "http://example.com/x.png" << "";
-        QTest::newRow("system file") << "file:///etc/passwd" << "";
-        QTest::newRow("unknown Content-ID") << "cid:nothing" << "";
-        QTest::newRow("control character in a name") << "file:///C:/x/a%01.mht" << "";
-        QTest::newRow("script") << "javascript:alert(1)" << "";
+        QTest::newRow("sibling archive by file: path") << "file:///C:/Users/x/Data/Работа.mht"
+                                                       << "page:Работа.mht";
+        QTest::newRow("sibling by drive path with backslashes") << "c:\\Users\\x\\Data\\Работа.mht"
+                                                                << "page:Работа.mht";
+        QTest::newRow("page saved as .htm, held as .mht") << "file:///C:/Users/x/Работа.htm"
+                                                          << "page:Работа.mht";
+        QTest::newRow(".htm with no such archive") << "file:///C:/Users/x/Нет.htm"
+                                                   << "";
+        QTest::newRow("web address") << "http://example.com/x.png"
+                                     << "";
+        QTest::newRow("system file") << "file:///etc/passwd"
+                                     << "";
+        QTest::newRow("unknown Content-ID") << "cid:nothing"
+                                            << "";
+        QTest::newRow("control character in a name") << "file:///C:/x/a%01.mht"
+                                                     << "";
+        QTest::newRow("script") << "javascript:alert(1)"
+                                << "";
     }
     void references()
     {
@@ -363,7 +374,11 @@ private slots:
         struct CountingStore : ArchiveStore {
             ArchiveCache cache;
             int looks = 0;
-            ArchiveOrError Load(const QString &path) override { ++looks; return cache.Load(path); }
+            ArchiveOrError Load(const QString &path) override
+            {
+                ++looks;
+                return cache.Load(path);
+            }
             std::shared_ptr<const ParsedArchive> Peek(const QString &path) override
             {
                 ++looks;

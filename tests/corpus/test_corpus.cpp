@@ -264,8 +264,8 @@ private slots:
             QVERIFY2(frame["url"].toString().startsWith("mht://"), qPrintable("frame not from the archive: " + src));
         }
 
-        qInfo("%d pictures, %d style sheets, %d frames; %d refused outside, %d not found inside",
-              shownPictures, int(facts["sheets"].toList().size()), int(facts["frames"].toList().size()),
+        qInfo("%d pictures, %d style sheets, %d frames; %d refused outside, %d not found inside", shownPictures,
+              int(facts["sheets"].toList().size()), int(facts["frames"].toList().size()),
               int(view_->Log().blocked.size()), int(view_->Log().missing.size()));
         // Nothing the archive holds was asked for outside it or went missing.
         for (const QUrl &url : view_->Log().blocked)

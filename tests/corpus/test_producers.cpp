@@ -12,7 +12,7 @@ namespace {
 
 const QByteArray kCp1251Intro = "\xC2\xE2\xE5\xE4\xE5\xED\xE8\xE5"; // "Введение"
 const QByteArray kKoi8Intro = "\xF7\xD7\xC5\xC4\xC5\xCE\xC9\xC5";   // "Введение"
-const QByteArray kBig5Text = "\xA4\xA4\xA4\xE5";                     // "中文"
+const QByteArray kBig5Text = "\xA4\xA4\xA4\xE5";                    // "中文"
 
 MimePart Png(const QByteArray &location)
 {
@@ -67,10 +67,10 @@ private slots:
     void habit_data()
     {
         QTest::addColumn<QByteArray>("archive");
-        QTest::addColumn<QString>("text");   // to be read on the page
-        QTest::addColumn<int>("pictures");   // shown, in all documents
-        QTest::addColumn<bool>("styled");    // the heading takes the archive's style sheet
-        QTest::addColumn<int>("documents");  // the page and its frames
+        QTest::addColumn<QString>("text");  // to be read on the page
+        QTest::addColumn<int>("pictures");  // shown, in all documents
+        QTest::addColumn<bool>("styled");   // the heading takes the archive's style sheet
+        QTest::addColumn<int>("documents"); // the page and its frames
 
         const QByteArray office = "file:///C:/8CB3C889/";
         QTest::newRow("Big5 page, location in a Big5 encoded word")
@@ -85,7 +85,8 @@ private slots:
                           ".htm",
                       Page("<link rel=stylesheet href=\"" + kCp1251Intro + ".files/s.css\">",
                            kCp1251Intro + "<img src=\"" + kCp1251Intro + ".files/image001.png\">")},
-                     Png(office + kCp1251Intro + ".files/image001.png"), Css(office + kCp1251Intro + ".files/s.css")})
+                     Png(office + kCp1251Intro + ".files/image001.png"),
+                     Css(office + kCp1251Intro + ".files/s.css")})
             << "Введение" << 1 << true << 1;
         QTest::newRow("KOI8-R page, charset only in <meta>")
             << Mime(Related(), "b",
@@ -102,21 +103,26 @@ private slots:
         QTest::newRow("resource folder named otherwise in the page")
             << Mime(Related(), "b",
                     {{"Content-Type: text/html; charset=utf-8\nContent-Location: " + office + "page.htm",
-                      Page("<link rel=stylesheet href=\"page_files/s.css\">", "folder<img src=\"page_files/image001.png\">")},
-                     Png(office + "page.fld/image001.png"), Css(office + "page.fld/s.css")})
+                      Page("<link rel=stylesheet href=\"page_files/s.css\">",
+                           "folder<img src=\"page_files/image001.png\">")},
+                     Png(office + "page.fld/image001.png"),
+                     Css(office + "page.fld/s.css")})
             << "folder" << 1 << true << 1;
         QTest::newRow("backslashes in references and locations")
             << Mime(Related(), "b",
                     {{"Content-Type: text/html; charset=utf-8\nContent-Location: file:///C:\\8CB3C889\\page.htm",
                       Page("<link rel=stylesheet href=\"page.files\\s.css\">",
-                           "slashes<img src=\"page.files\\image001.png\"><img src=\"file:///C:\\8CB3C889\\page.files\\image001.png\">")},
-                     Png("file:///C:\\8CB3C889\\page.files\\image001.png"), Css(office + "page.files/s.css")})
+                           "slashes<img src=\"page.files\\image001.png\"><img "
+                           "src=\"file:///C:\\8CB3C889\\page.files\\image001.png\">")},
+                     Png("file:///C:\\8CB3C889\\page.files\\image001.png"),
+                     Css(office + "page.files/s.css")})
             << "slashes" << 2 << true << 1;
         QTest::newRow("frameset, frames saved as file: parts")
             << Mime(Related(), "b",
                     {{"Content-Type: text/html; charset=utf-8\nContent-Location: " + office + "frames.htm",
-                      "<html><frameset cols=\"50%,50%\"><frame src=\"" + office + "left.htm\"><frame src=\"right.htm\">"
-                      "</frameset></html>"},
+                      "<html><frameset cols=\"50%,50%\"><frame src=\"" + office +
+                          "left.htm\"><frame src=\"right.htm\">"
+                          "</frameset></html>"},
                      {"Content-Type: text/html; charset=utf-8\nContent-Location: " + office + "left.htm",
                       Page("", "left<img src=\"left.files/image001.png\">")},
                      {"Content-Type: text/html; charset=utf-8\nContent-Location: " + office + "right.htm",
@@ -132,7 +138,8 @@ private slots:
             << "inner" << 0 << true << 2;
         QTest::newRow("page last, LF only, no closing boundary")
             << Mime(Related(), "b",
-                    {Png("https://e.example/p.png"), Css("https://e.example/s.css"),
+                    {Png("https://e.example/p.png"),
+                     Css("https://e.example/s.css"),
                      {"Content-Type: text/html; charset=utf-8\nContent-Location: https://e.example/",
                       Page("<link rel=stylesheet href=\"/s.css\">", "last<img src=\"p.png\">")}},
                     false, "\n")

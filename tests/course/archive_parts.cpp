@@ -54,15 +54,9 @@ qsizetype findRoot(GMimeObject *top, const QList<ArchivePart> &parts)
 
 } // namespace
 
-void initArchiveReader()
-{
-    g_mime_init();
-}
+void initArchiveReader() { g_mime_init(); }
 
-void shutdownArchiveReader()
-{
-    g_mime_shutdown();
-}
+void shutdownArchiveReader() { g_mime_shutdown(); }
 
 Archive readArchive(const QString &path)
 {

@@ -14,9 +14,9 @@ struct ArchivePart {
 };
 
 struct Archive {
-    QString error;       // empty when the file parsed
+    QString error; // empty when the file parsed
     QByteArray raw;
-    QByteArray topType;  // e.g. "multipart/related"
+    QByteArray topType; // e.g. "multipart/related"
     QList<ArchivePart> parts;
     qsizetype root = -1; // by start=, else type=, else the first text/html part
 };

@@ -35,8 +35,9 @@ const QStringList sourceFiles = {
 // src= and href= values, quoted or not, as office programs also write them bare.
 QStringList referencesIn(const QString &html)
 {
-    static const QRegularExpression re(QStringLiteral("\\b(?:src|href)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(
+        QStringLiteral("\\b(?:src|href)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
+        QRegularExpression::CaseInsensitiveOption);
     QStringList values;
     auto it = re.globalMatch(html);
     while (it.hasNext()) {
@@ -60,8 +61,9 @@ bool holdsPart(const Archive &archive, const QUrl &base, const QString &referenc
 {
     const QUrl url(reference);
     for (const ArchivePart &part : archive.parts) {
-        if (url.scheme() == QLatin1String("cid") ? part.contentId == url.path()
-                                                 : !part.location.isEmpty() && base.resolved(QUrl(part.location)) == base.resolved(url))
+        if (url.scheme() == QLatin1String("cid")
+                ? part.contentId == url.path()
+                : !part.location.isEmpty() && base.resolved(QUrl(part.location)) == base.resolved(url))
             return true;
     }
     return false;
@@ -120,7 +122,8 @@ private slots:
         for (const QString &reference : referencesIn(root.text)) {
             const QUrl url(reference);
             if (url.path().endsWith(QLatin1String(".mht"), Qt::CaseInsensitive))
-                QVERIFY2(pageFiles.contains(url.fileName()), qPrintable(QStringLiteral("link to no page: ") + reference));
+                QVERIFY2(pageFiles.contains(url.fileName()),
+                         qPrintable(QStringLiteral("link to no page: ") + reference));
             else
                 QVERIFY2(holdsPart(archive, base, reference), qPrintable(QStringLiteral("no part for ") + reference));
         }

@@ -51,10 +51,7 @@ class FaultsTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        view_ = std::make_unique<ViewHarness>();
-    }
+    void initTestCase() { view_ = std::make_unique<ViewHarness>(); }
     void init()
     {
         course_ = std::make_unique<QTemporaryDir>();
@@ -140,7 +137,8 @@ private slots:
         QTRY_VERIFY(PictureShown());
 
         // Replaced by something that is not an archive.
-        QVERIFY(WriteFile(Page(1), "\x7f" "ELF not an archive at all"));
+        QVERIFY(WriteFile(Page(1), "\x7f"
+                                   "ELF not an archive at all"));
         QVERIFY(view_->Navigate(Page(2)));
         QVERIFY(view_->Navigate(Page(1)));
         QCOMPARE(Title(), kOurTitle);
@@ -151,11 +149,16 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("says");
-        QTest::newRow("no read permission") << "chmod" << "нет прав на чтение";
-        QTest::newRow("folder in its place") << "folder" << "папка";
-        QTest::newRow("pipe in its place") << "fifo" << "особый файл";
-        QTest::newRow("link to itself") << "loop" << "ссылка";
-        QTest::newRow("larger than the limit") << "huge" << "слишком велик";
+        QTest::newRow("no read permission") << "chmod"
+                                            << "нет прав на чтение";
+        QTest::newRow("folder in its place") << "folder"
+                                             << "папка";
+        QTest::newRow("pipe in its place") << "fifo"
+                                           << "особый файл";
+        QTest::newRow("link to itself") << "loop"
+                                        << "ссылка";
+        QTest::newRow("larger than the limit") << "huge"
+                                               << "слишком велик";
     }
     void unreadablePage()
     {

@@ -89,7 +89,8 @@ QByteArray HostileArchive(const QByteArray &listener)
         "\r\n--b\r\nContent-Location: file:///C:/F00D/page.files/based.htm\r\nContent-Type: text/html\r\n\r\n" +
         with(kBasedFrame) +
         // Held under the listener's address: it comes from the archive.
-        "\r\n--b\r\nContent-Location: http://" + listener + "/held.png\r\nContent-Type: image/png\r\n"
+        "\r\n--b\r\nContent-Location: http://" + listener +
+        "/held.png\r\nContent-Type: image/png\r\n"
         "Content-Transfer-Encoding: base64\r\n\r\n" +
         FixturePng().toBase64() + "\r\n--b--\r\n";
     return out;
@@ -161,9 +162,12 @@ private slots:
         QCOMPARE(view_->Evaluate("document.documentElement.hasAttribute('data-ran')").toBool(), false);
         // Frames that point outside show nothing of what is there.
         for (const char *frame : {"passwd-frame", "remote-frame", "outside-frame"}) {
-            const QString text = view_->Evaluate(
-                QStringLiteral("(function(){var d=document.getElementById('%1').contentDocument;"
-                               "return d && d.body ? d.body.innerText : '';})()").arg(frame)).toString();
+            const QString text =
+                view_
+                    ->Evaluate(QStringLiteral("(function(){var d=document.getElementById('%1').contentDocument;"
+                                              "return d && d.body ? d.body.innerText : '';})()")
+                                   .arg(frame))
+                    .toString();
             QVERIFY2(!text.contains("root:") && !text.contains("Снаружи"), qPrintable(text));
         }
         QVERIFY(SafePageShownAfterwards());
@@ -181,13 +185,26 @@ private slots:
         QTest::addColumn<QString>("refused");
         QTest::addColumn<QString>("landsOn"); // archive token of that page, or "reader" for ours
         const QString missingInData = browser::ArchiveRegistry::TokenFor(course_.path() + "/Data/outside.mht");
-        QTest::newRow("web link with ping") << "remote-link" << "/link" << "";
-        QTest::newRow("link to /etc/passwd") << "passwd-link" << "/etc/passwd" << "";
-        QTest::newRow("link out of Data") << "outside-link" << "" << missingInData;
-        QTest::newRow("link climbing with ../") << "climbing-link" << "" << "reader";
-        QTest::newRow("javascript: link") << "script-link" << "" << "";
-        QTest::newRow("link to a new window") << "blank-link" << "/blank" << "";
-        QTest::newRow("form posted to the web") << "submit" << "/form" << "";
+        QTest::newRow("web link with ping") << "remote-link"
+                                            << "/link"
+                                            << "";
+        QTest::newRow("link to /etc/passwd") << "passwd-link"
+                                             << "/etc/passwd"
+                                             << "";
+        QTest::newRow("link out of Data") << "outside-link"
+                                          << "" << missingInData;
+        QTest::newRow("link climbing with ../") << "climbing-link"
+                                                << ""
+                                                << "reader";
+        QTest::newRow("javascript: link") << "script-link"
+                                          << ""
+                                          << "";
+        QTest::newRow("link to a new window") << "blank-link"
+                                              << "/blank"
+                                              << "";
+        QTest::newRow("form posted to the web") << "submit"
+                                                << "/form"
+                                                << "";
     }
     void linksAndFormsGoNowhere()
     {
@@ -201,9 +218,11 @@ private slots:
             // Within the archive's own host or its folder: a page of ours at most.
             QVERIFY(view_->LoadUntil([&] { view_->Click(element, false); },
                                      [&] {
-                const QUrl shown = view_->View()->url();
-                return (shown.host() == "reader" ? shown.host() : browser::ArchiveRegistry::TokenOf(shown)) == landsOn;
-            }));
+                                         const QUrl shown = view_->View()->url();
+                                         return (shown.host() == "reader"
+                                                     ? shown.host()
+                                                     : browser::ArchiveRegistry::TokenOf(shown)) == landsOn;
+                                     }));
             QCOMPARE(Title(), QString("Страница недоступна"));
         } else {
             QVERIFY(view_->Click(element, true));
@@ -223,7 +242,8 @@ private slots:
         }();
         for (const QUrl &url : visited) {
             QCOMPARE(url.scheme(), QString("mht"));
-            QVERIFY(browser::ArchiveRegistry::TokenOf(url) != browser::ArchiveRegistry::TokenFor(course_.path() + "/outside.mht"));
+            QVERIFY(browser::ArchiveRegistry::TokenOf(url) !=
+                    browser::ArchiveRegistry::TokenFor(course_.path() + "/outside.mht"));
         }
         QVERIFY(!view_->BodyText().contains("root:"));
         QCOMPARE(connections_, 0);

@@ -65,8 +65,8 @@ QByteArray skinOptions(const QByteArray &version, const QByteArray &moreOptions)
 
 QByteArray skinPackage(const QByteArray &version, const QByteArray &moreOptions)
 {
-    return "ASzf" + int32(2) + member("Options.dat", skinOptions(version, moreOptions))
-           + member("Master.bmp", tinyBitmap());
+    return "ASzf" + int32(2) + member("Options.dat", skinOptions(version, moreOptions)) +
+           member("Master.bmp", tinyBitmap());
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

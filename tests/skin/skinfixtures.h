@@ -11,8 +11,7 @@ namespace fixtures {
 QByteArray zlibStream(const QByteArray &data, int level = 6);
 QByteArray int32(qint32 value);
 
-struct RawMember
-{
+struct RawMember {
     QByteArray name;
     qint32 declaredSize;
     QByteArray stream;

@@ -12,8 +12,7 @@
 
 using skin::SkinState;
 
-class TestEmbeddedSkin : public QObject
-{
+class TestEmbeddedSkin : public QObject {
     Q_OBJECT
 
 private slots:
@@ -105,7 +104,7 @@ void TestEmbeddedSkin::bitmapsAreEightBitWithPalette()
     QFETCH(QSize, size);
     const QByteArray bmp = m_package.imageByCapitalName(name)->data;
     QCOMPARE(bmp.first(2), QByteArray("BM"));
-    QCOMPARE(qFromLittleEndian<quint16>(bmp.constData() + 28), quint16(8)); // bits per pixel
+    QCOMPARE(qFromLittleEndian<quint16>(bmp.constData() + 28), quint16(8));                 // bits per pixel
     QCOMPARE(qFromLittleEndian<quint32>(bmp.constData() + 10), quint32(14 + 40 + 256 * 4)); // palette before pixels
     const QImage image = QImage::fromData(bmp);
     QCOMPARE(image.format(), QImage::Format_Indexed8);
@@ -120,7 +119,8 @@ void TestEmbeddedSkin::everyPieceLiesInItsImage()
     QCOMPARE(model.value().version(), u"6.14");
     const skin::SkinOptions &options = model.value().options();
     for (const QString &section : options.sectionNames()) {
-        for (auto [state, key] : {std::pair{SkinState::Normal, u"IMAGERECT"}, {SkinState::Hot, u"HOTIMAGERECT"},
+        for (auto [state, key] : {std::pair{SkinState::Normal, u"IMAGERECT"},
+                                  {SkinState::Hot, u"HOTIMAGERECT"},
                                   {SkinState::Pressed, u"PRESSEDIMAGERECT"}}) {
             if (!options.value(section, key))
                 continue;

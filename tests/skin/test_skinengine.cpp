@@ -76,8 +76,7 @@ QPixmap glyph()
 // A form as the reader's main window is built: menu bar with a drop-down,
 // a client area holding a skin-aware panel with a speed button, and a
 // control the skin does not know.
-class FixtureForm : public windowing::TForm
-{
+class FixtureForm : public windowing::TForm {
 public:
     explicit FixtureForm(int tag = 0)
     {
@@ -113,15 +112,11 @@ public:
     QMenu *menu;
 };
 
-QImage shot(QWidget *widget)
-{
-    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
+QImage shot(QWidget *widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 } // namespace
 
-class SkinEngineTest : public QObject
-{
+class SkinEngineTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -278,16 +273,17 @@ private slots:
         const QRect rect = rectOf(control);
         const skin::SkinModel &model = *manager->skin();
         const QString section = control == QStyle::SC_TitleBarCloseButton ? "CAPTIONCLOSE"
-                              : control == QStyle::SC_TitleBarMaxButton  ? "CAPTIONMAXIMIZE"
-                                                                         : "CAPTIONMINIMIZE";
+                                : control == QStyle::SC_TitleBarMaxButton ? "CAPTIONMAXIMIZE"
+                                                                          : "CAPTIONMINIMIZE";
         QCOMPARE(piecechecks::wholeMismatch(shot(&form), rect.topLeft(), model.piece(section, skin::SkinState::Normal)),
                  QString());
         QTest::mouseMove(&form, rect.center());
         QCOMPARE(piecechecks::wholeMismatch(shot(&form), rect.topLeft(), model.piece(section, skin::SkinState::Hot)),
                  QString());
         QTest::mousePress(&form, Qt::LeftButton, {}, rect.center());
-        QCOMPARE(piecechecks::wholeMismatch(shot(&form), rect.topLeft(), model.piece(section, skin::SkinState::Pressed)),
-                 QString());
+        QCOMPARE(
+            piecechecks::wholeMismatch(shot(&form), rect.topLeft(), model.piece(section, skin::SkinState::Pressed)),
+            QString());
         const QRect normal = form.geometry();
         QTest::mouseRelease(&form, Qt::LeftButton, {}, rect.center());
         switch (control) {
@@ -304,9 +300,7 @@ private slots:
             QVERIFY(!form.isMaximized());
             QTRY_COMPARE(form.geometry(), normal);
             break;
-        default:
-            QVERIFY(form.isMinimized());
-            break;
+        default: QVERIFY(form.isMinimized()); break;
         }
     }
 
@@ -369,8 +363,8 @@ private slots:
             QStringList names;
             for (QAction *action : menu->actions())
                 names << (action->isSeparator() ? QStringLiteral("-")
-                                                : (action->isEnabled() ? QString() : QStringLiteral("!"))
-                                                      + QString(action->text()).remove(u'&'));
+                                                : (action->isEnabled() ? QString() : QStringLiteral("!")) +
+                                                      QString(action->text()).remove(u'&'));
             return names.join(u' ');
         };
         // A right click on the title opens it; the items are set as it opens.

@@ -12,10 +12,10 @@
 
 using namespace fixtures;
 using skin::SkinOrigin;
+using skin::TsFontSettings;
+using skin::TsMenuSupport;
 using skin::TsSkinManager;
 using skin::TsStoredSkin;
-using skin::TsMenuSupport;
-using skin::TsFontSettings;
 using skin::TsThirdPartyLists;
 
 Q_DECLARE_METATYPE(skin::SkinOrigin)
@@ -74,8 +74,8 @@ QStringList snapshot(const QString &root)
     QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
-        entries << it.filePath() + u' ' + QString::number(it.fileInfo().size())
-                       + u' ' + it.fileInfo().lastModified().toString(Qt::ISODateWithMs);
+        entries << it.filePath() + u' ' + QString::number(it.fileInfo().size()) + u' ' +
+                       it.fileInfo().lastModified().toString(Qt::ISODateWithMs);
     }
     entries.sort();
     return entries;
@@ -83,8 +83,7 @@ QStringList snapshot(const QString &root)
 
 } // namespace
 
-class TestSkinManager : public QObject
-{
+class TestSkinManager : public QObject {
     Q_OBJECT
 
 private slots:
@@ -118,34 +117,38 @@ void TestSkinManager::choosesTheSkin_data()
     QTest::addColumn<SkinOrigin>("origin");
 
     const QStringList embedded{"4444"};
-    QTest::newRow("no folder") << QStringList() << embedded << true << "4444" << "6.14" << SkinOrigin::Internal;
+    QTest::newRow("no folder") << QStringList() << embedded << true << "4444"
+                               << "6.14" << SkinOrigin::Internal;
     QTest::newRow("packed wins over subfolder")
-        << QStringList{"asz:Golden.asz:7.1", "folder:Golden:7.2"} << embedded << true << "Golden" << "7.1"
-        << SkinOrigin::PackedFile;
-    QTest::newRow("packed, other case") << QStringList{"asz:GOLDEN.ASZ:7.1"} << embedded << true << "Golden" << "7.1"
-                                        << SkinOrigin::PackedFile;
-    QTest::newRow("unpacked subfolder") << QStringList{"folder:Golden:7.2"} << embedded << true << "Golden" << "7.2"
-                                        << SkinOrigin::Folder;
+        << QStringList{"asz:Golden.asz:7.1", "folder:Golden:7.2"} << embedded << true << "Golden"
+        << "7.1" << SkinOrigin::PackedFile;
+    QTest::newRow("packed, other case") << QStringList{"asz:GOLDEN.ASZ:7.1"} << embedded << true << "Golden"
+                                        << "7.1" << SkinOrigin::PackedFile;
+    QTest::newRow("unpacked subfolder") << QStringList{"folder:Golden:7.2"} << embedded << true << "Golden"
+                                        << "7.2" << SkinOrigin::Folder;
     QTest::newRow("subfolder without Options.dat")
-        << QStringList{"file:Golden/Master.bmp"} << embedded << true << "4444" << "6.14" << SkinOrigin::Internal;
+        << QStringList{"file:Golden/Master.bmp"} << embedded << true << "4444"
+        << "6.14" << SkinOrigin::Internal;
     QTest::newRow("other skins only") << QStringList{"asz:Silver.asz:7.1", "folder:Silver:7.2"} << embedded << true
-                                      << "4444" << "6.14" << SkinOrigin::Internal;
+                                      << "4444"
+                                      << "6.14" << SkinOrigin::Internal;
     QTest::newRow("internal name differs in case")
-        << QStringList() << QStringList{"4444", "golden:2.0"} << true << "4444" << "6.14" << SkinOrigin::Internal;
+        << QStringList() << QStringList{"4444", "golden:2.0"} << true << "4444"
+        << "6.14" << SkinOrigin::Internal;
     QTest::newRow("internal name matches") << QStringList() << QStringList{"4444", "Golden:2.5"} << true << "Golden"
                                            << "2.5" << SkinOrigin::Internal;
-    QTest::newRow("no internal skins, no folder")
-        << QStringList() << QStringList() << false << "Golden" << "N/A" << SkinOrigin::None;
-    QTest::newRow("damaged Golden.asz") << QStringList{"bad-asz:Golden.asz"} << embedded << true << "4444" << "6.14"
-                                        << SkinOrigin::Internal;
+    QTest::newRow("no internal skins, no folder") << QStringList() << QStringList() << false << "Golden"
+                                                  << "N/A" << SkinOrigin::None;
+    QTest::newRow("damaged Golden.asz") << QStringList{"bad-asz:Golden.asz"} << embedded << true << "4444"
+                                        << "6.14" << SkinOrigin::Internal;
     QTest::newRow("damaged Golden.asz beside a good subfolder")
-        << QStringList{"bad-asz:Golden.asz", "folder:Golden:7.2"} << embedded << true << "4444" << "6.14"
-        << SkinOrigin::Internal;
+        << QStringList{"bad-asz:Golden.asz", "folder:Golden:7.2"} << embedded << true << "4444"
+        << "6.14" << SkinOrigin::Internal;
     QTest::newRow("damaged options in subfolder")
-        << QStringList{"folder:Golden:7.2", "file:Golden/Options.dat"} << embedded << true << "4444" << "6.14"
-        << SkinOrigin::Internal;
-    QTest::newRow("subfolder without master bitmap")
-        << QStringList{"options:Golden:7.2"} << embedded << true << "4444" << "6.14" << SkinOrigin::Internal;
+        << QStringList{"folder:Golden:7.2", "file:Golden/Options.dat"} << embedded << true << "4444"
+        << "6.14" << SkinOrigin::Internal;
+    QTest::newRow("subfolder without master bitmap") << QStringList{"options:Golden:7.2"} << embedded << true << "4444"
+                                                     << "6.14" << SkinOrigin::Internal;
 }
 
 void TestSkinManager::choosesTheSkin()
@@ -199,7 +202,8 @@ void TestSkinManager::settingsStartAtTheirDefaults()
     const TsSkinManager manager;
     QVERIFY(manager.active());
     QVERIFY(manager.skinnedPopups());
-    QCOMPARE(manager.skinningRules(), TsSkinManager::srStdForms | TsSkinManager::srStdDialogs | TsSkinManager::srThirdParty);
+    QCOMPARE(manager.skinningRules(),
+             TsSkinManager::srStdForms | TsSkinManager::srStdDialogs | TsSkinManager::srThirdParty);
     QCOMPARE(manager.hueOffset(), 0);
     QCOMPARE(manager.saturation(), 0);
     const TsMenuSupport menu = manager.menuSupport();
@@ -246,13 +250,20 @@ void TestSkinManager::thirdPartyListsMatchExactly_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("className");
     QTest::addColumn<bool>("contained");
-    QTest::newRow("default buttons") << "TButton" << "TButton" << true;
-    QTest::newRow("case matters") << "TButton" << "TBUTTON" << false;
-    QTest::newRow("no trimming") << "TButton " << "TButton" << false;
-    QTest::newRow("second line, CR LF") << "TEdit\r\nTMyEdit\r\n" << "TMyEdit" << true;
-    QTest::newRow("second line, LF") << "TEdit\nTMyEdit" << "TMyEdit" << true;
-    QTest::newRow("single blank names nothing") << " " << " " << false;
-    QTest::newRow("empty class name") << "TEdit\r\n\r\n" << "" << false;
+    QTest::newRow("default buttons") << "TButton"
+                                     << "TButton" << true;
+    QTest::newRow("case matters") << "TButton"
+                                  << "TBUTTON" << false;
+    QTest::newRow("no trimming") << "TButton "
+                                 << "TButton" << false;
+    QTest::newRow("second line, CR LF") << "TEdit\r\nTMyEdit\r\n"
+                                        << "TMyEdit" << true;
+    QTest::newRow("second line, LF") << "TEdit\nTMyEdit"
+                                     << "TMyEdit" << true;
+    QTest::newRow("single blank names nothing") << " "
+                                                << " " << false;
+    QTest::newRow("empty class name") << "TEdit\r\n\r\n"
+                                      << "" << false;
 }
 
 void TestSkinManager::thirdPartyListsMatchExactly()

@@ -12,17 +12,13 @@ Q_DECLARE_METATYPE(skin::SkinState)
 
 namespace {
 
-skin::SkinPackage packageOf(const QList<skin::SkinPackageMember> &members)
-{
-    return skin::SkinPackage(members);
-}
+skin::SkinPackage packageOf(const QList<skin::SkinPackageMember> &members) { return skin::SkinPackage(members); }
 
 SkinModel modelWith(const QByteArray &moreOptions, const QByteArray &version = "6.14")
 {
-    auto model = SkinModel::fromPackage(
-        packageOf({{"Options.dat", skinOptions(version, moreOptions)},
-                   {"Master.bmp", tinyBitmap()},
-                   {"Extra.bmp", tinyBitmap(QColor(20, 40, 160))}}));
+    auto model = SkinModel::fromPackage(packageOf({{"Options.dat", skinOptions(version, moreOptions)},
+                                                   {"Master.bmp", tinyBitmap()},
+                                                   {"Extra.bmp", tinyBitmap(QColor(20, 40, 160))}}));
     if (!model)
         qFatal("fixture skin did not load: %s", qPrintable(model.errorMessage()));
     return std::move(model).value();
@@ -39,8 +35,7 @@ const QByteArray Sections = "[FULL]\r\nIMAGERECT=0,0,2,2\r\nHOTIMAGERECT=2,0,2,2
 
 } // namespace
 
-class TestSkinModel : public QObject
-{
+class TestSkinModel : public QObject {
     Q_OBJECT
 
 private slots:
@@ -182,13 +177,15 @@ void TestSkinModel::damagedSkinIsAnError_data()
 
     const QByteArray master = tinyBitmap();
     QTest::newRow("no options") << QList<skin::SkinPackageMember>{{"Master.bmp", master}} << "no Options.dat";
-    QTest::newRow("damaged options")
-        << QList<skin::SkinPackageMember>{{"Options.dat", "garbage"}, {"Master.bmp", master}} << "damaged";
-    QTest::newRow("no GLOBALINFO")
-        << QList<skin::SkinPackageMember>{{"Options.dat", "[FORM]\r\n"}, {"Master.bmp", master}} << "[GLOBALINFO]";
-    QTest::newRow("no MASTERBITMAP")
-        << QList<skin::SkinPackageMember>{{"Options.dat", "[GLOBALINFO]\r\nVERSION=1\r\n"}, {"Master.bmp", master}}
-        << "MASTERBITMAP";
+    QTest::newRow("damaged options") << QList<skin::SkinPackageMember>{{"Options.dat", "garbage"},
+                                                                       {"Master.bmp", master}}
+                                     << "damaged";
+    QTest::newRow("no GLOBALINFO") << QList<skin::SkinPackageMember>{{"Options.dat", "[FORM]\r\n"},
+                                                                     {"Master.bmp", master}}
+                                   << "[GLOBALINFO]";
+    QTest::newRow("no MASTERBITMAP") << QList<skin::SkinPackageMember>{{"Options.dat", "[GLOBALINFO]\r\nVERSION=1\r\n"},
+                                                                       {"Master.bmp", master}}
+                                     << "MASTERBITMAP";
     QTest::newRow("master missing") << QList<skin::SkinPackageMember>{{"Options.dat", skinOptions("1")}}
                                     << "not in the skin";
     QTest::newRow("master not a picture")

@@ -22,8 +22,8 @@
 #include <QtTest>
 
 using skin::SkinState;
-using skin::TsSkinManager;
 using skin::TsMenuSupport;
+using skin::TsSkinManager;
 using skin::TsThirdPartyLists;
 using namespace piecechecks;
 
@@ -33,10 +33,7 @@ windowing::TApplication *App() { return windowing::TApplication::Instance(); }
 const skin::SkinModel &Skin() { return *Form1->sSkinManager1->skin(); }
 skin::SkinPiece Piece(QStringView section, SkinState state = SkinState::Normal) { return Skin().piece(section, state); }
 
-QImage Shot(QWidget *widget)
-{
-    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
+QImage Shot(QWidget *widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 QRect TitleButton(QStyle::SubControl control)
 {
@@ -48,8 +45,7 @@ QRect TitleButton(QStyle::SubControl control)
 
 Q_DECLARE_METATYPE(SkinState)
 
-class SkinnedWindowsTest : public QObject
-{
+class SkinnedWindowsTest : public QObject {
     Q_OBJECT
     QTemporaryDir course_;
 
@@ -100,9 +96,12 @@ private slots:
             }
         }
         QCOMPARE(cornersMismatch(shot, frame->titleBarRect(), Piece(u"FORMTITLE")), QString());
-        QCOMPARE(wholeMismatch(shot, TitleButton(QStyle::SC_TitleBarCloseButton).topLeft(), Piece(u"CAPTIONCLOSE")), QString());
-        QCOMPARE(wholeMismatch(shot, TitleButton(QStyle::SC_TitleBarMaxButton).topLeft(), Piece(u"CAPTIONMAXIMIZE")), QString());
-        QCOMPARE(wholeMismatch(shot, TitleButton(QStyle::SC_TitleBarMinButton).topLeft(), Piece(u"CAPTIONMINIMIZE")), QString());
+        QCOMPARE(wholeMismatch(shot, TitleButton(QStyle::SC_TitleBarCloseButton).topLeft(), Piece(u"CAPTIONCLOSE")),
+                 QString());
+        QCOMPARE(wholeMismatch(shot, TitleButton(QStyle::SC_TitleBarMaxButton).topLeft(), Piece(u"CAPTIONMAXIMIZE")),
+                 QString());
+        QCOMPARE(wholeMismatch(shot, TitleButton(QStyle::SC_TitleBarMinButton).topLeft(), Piece(u"CAPTIONMINIMIZE")),
+                 QString());
     }
 
     void menuBarAndDropDown()
@@ -161,7 +160,8 @@ private slots:
         QCOMPARE(cornersMismatch(shot, home->rect(), Piece(u"SPEEDBUTTON", state)), QString());
         // The glyph on the face, one pixel down and right while pressed.
         const QImage glyph = home->icon().pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QPoint at = QPoint((81 - 48) / 2, (57 - 48) / 2) + (state == SkinState::Pressed ? QPoint(1, 1) : QPoint());
+        const QPoint at =
+            QPoint((81 - 48) / 2, (57 - 48) / 2) + (state == SkinState::Pressed ? QPoint(1, 1) : QPoint());
         const skin::SkinPiece glyphPiece{glyph, glyph.rect(), {}, false, false};
         QCOMPARE(wholeMismatch(shot, at, glyphPiece), QString());
     }
@@ -184,7 +184,8 @@ private slots:
                 okHasIcon = !button->icon().isNull();
                 if (const skin::WindowFrame *frame = skin::WindowFrame::of(box)) {
                     const QStyleOptionTitleBar option = frame->titleBarOption();
-                    title = box->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, box);
+                    title =
+                        box->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, box);
                 }
                 button->click();
             }

@@ -4,8 +4,7 @@
 
 using skin::SkinOptions;
 
-class TestSkinOptions : public QObject
-{
+class TestSkinOptions : public QObject {
     Q_OBJECT
 
 private slots:
@@ -83,7 +82,8 @@ void TestSkinOptions::typedValues_data()
     QTest::addColumn<QVariant>("asBool");
 
     const QVariant none;
-    QTest::newRow("colour 0x00BBGGRR") << "14480379" << QVariant(14480379) << QVariant(QColor(251, 243, 220)) << none << none;
+    QTest::newRow("colour 0x00BBGGRR") << "14480379" << QVariant(14480379) << QVariant(QColor(251, 243, 220)) << none
+                                       << none;
     QTest::newRow("black, false") << "0" << QVariant(0) << QVariant(QColor(0, 0, 0)) << none << QVariant(false);
     QTest::newRow("white") << "16777215" << QVariant(16777215) << QVariant(QColor(255, 255, 255)) << none << none;
     QTest::newRow("system colour is none") << "-2147483633" << QVariant(-2147483633) << none << none << none;

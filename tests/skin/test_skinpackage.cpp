@@ -40,8 +40,7 @@ QByteArray bombStream()
 
 } // namespace
 
-class TestSkinPackage : public QObject
-{
+class TestSkinPackage : public QObject {
     Q_OBJECT
 
 private slots:
@@ -55,8 +54,8 @@ private slots:
 
 void TestSkinPackage::readsMembersInOrder()
 {
-    const QByteArray bytes = "ASzf" + int32(3) + member("Options.dat", "[A]\r\n") + member("Empty", "")
-                             + member("b.bmp", QByteArray(5000, 'x'));
+    const QByteArray bytes = "ASzf" + int32(3) + member("Options.dat", "[A]\r\n") + member("Empty", "") +
+                             member("b.bmp", QByteArray(5000, 'x'));
     const auto package = readSkinPackage(bytes);
     QVERIFY2(package.ok(), qPrintable(package.errorMessage()));
     const auto &members = package.value().members();
@@ -85,24 +84,22 @@ void TestSkinPackage::damagedPackageIsAnError_data()
     QTest::newRow("fewer members than counted") << "ASzf" + int32(2) + good << "member 2 of 2";
     QTest::newRow("negative name length") << "ASzf" + int32(1) + int32(-5) + QByteArray(20, 'a') << "name length -5";
     QTest::newRow("empty name") << "ASzf" + int32(1) + int32(0) + QByteArray(20, 'a') << "name length 0";
-    QTest::newRow("huge name length") << "ASzf" + int32(1) + int32(0x7FFFFFFF) + QByteArray(20, 'a')
-                                      << "name length";
+    QTest::newRow("huge name length") << "ASzf" + int32(1) + int32(0x7FFFFFFF) + QByteArray(20, 'a') << "name length";
     QTest::newRow("name past the end") << "ASzf" + int32(1) + int32(40) + QByteArray(20, 'a') << "past the end";
     QTest::newRow("negative size") << rawPackage(1, {{"a", -1, stream}}) << "negative unpacked size";
     QTest::newRow("huge size") << rawPackage(1, {{"a", 0x7FFFFFFF, stream}}) << "above the limit";
     QTest::newRow("not a zlib stream") << "ASzf" + int32(1) + int32(1) + "a" + int32(10) + QByteArray(9, '\0')
-                                    << "damaged";
+                                       << "damaged";
     QTest::newRow("inflates to more") << rawPackage(1, {{"a", 9, stream}}) << "more than the 9 bytes";
     QTest::newRow("inflates to fewer") << rawPackage(1, {{"a", 11, stream}}) << "10 bytes, 11 declared";
     QTest::newRow("tiny stream, huge output") << rawPackage(1, {{"a", 1000, bombStream()}}) << "more than the 1000";
     QTest::newRow("truncated stream") << rawPackage(1, {{"a", 10, stream.first(stream.size() - 3)}}) << "truncated";
     QTest::newRow("bad zlib header") << rawPackage(1, {{"a", 10, "\x78\x00" + stream.sliced(2)}}) << "damaged";
     QTest::newRow("raw deflate, no zlib wrapper") << rawPackage(1, {{"a", 10, stream.sliced(2)}}) << "damaged";
-    QTest::newRow("bad checksum") << rawPackage(1, {{"a", 10, stream.first(stream.size() - 1) + "\x01"}})
-                                  << "damaged";
+    QTest::newRow("bad checksum") << rawPackage(1, {{"a", 10, stream.first(stream.size() - 1) + "\x01"}}) << "damaged";
     QTest::newRow("trailing bytes") << rawPackage(1, {{"a", 10, stream}}, "xyz") << "3 trailing bytes";
-    QTest::newRow("second member truncated") << "ASzf" + int32(2) + good + good.first(good.size() - 2)
-                                             << "member 2 of 2";
+    QTest::newRow("second member truncated")
+        << "ASzf" + int32(2) + good + good.first(good.size() - 2) << "member 2 of 2";
 }
 
 void TestSkinPackage::damagedPackageIsAnError()

@@ -18,29 +18,28 @@ inline QByteArray FixturePng()
 // `body` is HTML inside <body>; the page's title is `title`.
 inline QByteArray FixtureArchive(const QString &title, const QString &body = QString())
 {
-    const QByteArray html = QStringLiteral(
-        "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=utf-8\">"
-        "<title>%1</title><link rel=stylesheet href=\"page.files/style.css\"></head>"
-        "<body><h1>%1</h1><img id=pic src=\"page.files/pic.png\">%2</body></html>")
-                                .arg(title, body)
-                                .toUtf8();
-    QByteArray out =
-        "MIME-Version: 1.0\r\n"
-        "Content-Type: multipart/related; boundary=\"----=_NextPart_01D0.FIXTURE\"\r\n\r\n"
-        "------=_NextPart_01D0.FIXTURE\r\n"
-        "Content-Location: file:///C:/F00D/page.htm\r\n"
-        "Content-Type: text/html; charset=\"utf-8\"\r\n"
-        "Content-Transfer-Encoding: base64\r\n\r\n" +
-        html.toBase64() +
-        "\r\n------=_NextPart_01D0.FIXTURE\r\n"
-        "Content-Location: file:///C:/F00D/page.files/style.css\r\n"
-        "Content-Type: text/css\r\n\r\n"
-        "h1 { color: rgb(0, 128, 0); }\r\n"
-        "------=_NextPart_01D0.FIXTURE\r\n"
-        "Content-Location: file:///C:/F00D/page.files/pic.png\r\n"
-        "Content-Type: image/png\r\n"
-        "Content-Transfer-Encoding: base64\r\n\r\n" +
-        FixturePng().toBase64() + "\r\n------=_NextPart_01D0.FIXTURE--\r\n";
+    const QByteArray html =
+        QStringLiteral("<html><head><meta http-equiv=Content-Type content=\"text/html; charset=utf-8\">"
+                       "<title>%1</title><link rel=stylesheet href=\"page.files/style.css\"></head>"
+                       "<body><h1>%1</h1><img id=pic src=\"page.files/pic.png\">%2</body></html>")
+            .arg(title, body)
+            .toUtf8();
+    QByteArray out = "MIME-Version: 1.0\r\n"
+                     "Content-Type: multipart/related; boundary=\"----=_NextPart_01D0.FIXTURE\"\r\n\r\n"
+                     "------=_NextPart_01D0.FIXTURE\r\n"
+                     "Content-Location: file:///C:/F00D/page.htm\r\n"
+                     "Content-Type: text/html; charset=\"utf-8\"\r\n"
+                     "Content-Transfer-Encoding: base64\r\n\r\n" +
+                     html.toBase64() +
+                     "\r\n------=_NextPart_01D0.FIXTURE\r\n"
+                     "Content-Location: file:///C:/F00D/page.files/style.css\r\n"
+                     "Content-Type: text/css\r\n\r\n"
+                     "h1 { color: rgb(0, 128, 0); }\r\n"
+                     "------=_NextPart_01D0.FIXTURE\r\n"
+                     "Content-Location: file:///C:/F00D/page.files/pic.png\r\n"
+                     "Content-Type: image/png\r\n"
+                     "Content-Transfer-Encoding: base64\r\n\r\n" +
+                     FixturePng().toBase64() + "\r\n------=_NextPart_01D0.FIXTURE--\r\n";
     return out;
 }
 

@@ -69,12 +69,18 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("upper case exe") << "C:/Course/TEXTBOOK.EXE" << "Textbook";
-        QTest::newRow("several dots") << "/opt/my.reader.exe" << "My";
-        QTest::newRow("plain linux name") << "/usr/bin/textbook" << "Textbook";
-        QTest::newRow("mixed case") << "/x/ReAdEr" << "Reader";
-        QTest::newRow("one letter") << "/x/t.bin" << "T";
-        QTest::newRow("cyrillic") << "/x/учебник" << "Учебник";
+        QTest::newRow("upper case exe") << "C:/Course/TEXTBOOK.EXE"
+                                        << "Textbook";
+        QTest::newRow("several dots") << "/opt/my.reader.exe"
+                                      << "My";
+        QTest::newRow("plain linux name") << "/usr/bin/textbook"
+                                          << "Textbook";
+        QTest::newRow("mixed case") << "/x/ReAdEr"
+                                    << "Reader";
+        QTest::newRow("one letter") << "/x/t.bin"
+                                    << "T";
+        QTest::newRow("cyrillic") << "/x/учебник"
+                                  << "Учебник";
     }
     void title()
     {
@@ -87,14 +93,22 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Файл не найден" << "Файл не найден.";
-        QTest::newRow("digit") << "Code 5" << "Code 5.";
-        QTest::newRow("full stop") << "Done." << "Done.";
-        QTest::newRow("exclamation") << "Stop!" << "Stop!";
-        QTest::newRow("parenthesis") << "Error (x)" << "Error (x)";
-        QTest::newRow("blank") << "Trailing " << "Trailing ";
-        QTest::newRow("question") << "Why?" << "Why?.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "Файл не найден"
+                                << "Файл не найден.";
+        QTest::newRow("digit") << "Code 5"
+                               << "Code 5.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("exclamation") << "Stop!"
+                                     << "Stop!";
+        QTest::newRow("parenthesis") << "Error (x)"
+                                     << "Error (x)";
+        QTest::newRow("blank") << "Trailing "
+                               << "Trailing ";
+        QTest::newRow("question") << "Why?"
+                                  << "Why?.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void errorText()
     {
@@ -346,11 +360,12 @@ private slots:
                     main->setWindowState(Qt::WindowNoState); // the user restores it
                     main->show();
                 }
-                WhenTrue([&] { return !log.isEmpty(); }, [&] {
-                    afterRestore = int(log.size());
-                    main->log = nullptr;
-                    main->Close();
-                });
+                WhenTrue([&] { return !log.isEmpty(); },
+                         [&] {
+                             afterRestore = int(log.size());
+                             main->log = nullptr;
+                             main->Close();
+                         });
             });
             app->Run();
         });

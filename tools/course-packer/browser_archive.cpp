@@ -40,8 +40,8 @@ std::optional<QByteArray> writeBrowserArchive(const PageSources &page, QString &
             part.headers += {{"Content-ID", '<' + id + '>'}, {"Content-Transfer-Encoding", "quoted-printable"}};
             part.body = quotedPrintable(resource.data);
         } else {
-            const QByteArray file = location + "img/" + QUrl::toPercentEncoding(resource.baseName) + '.'
-                + resource.extension;
+            const QByteArray file =
+                location + "img/" + QUrl::toPercentEncoding(resource.baseName) + '.' + resource.extension;
             // Alternate from page to page too, so that one-picture pages show both kinds.
             const bool byCid = (page.row.number + pictureNumber++) % 2 == 1;
             if (byCid) {
@@ -71,7 +71,7 @@ std::optional<QByteArray> writeBrowserArchive(const PageSources &page, QString &
                          "Subject: " + encodedWords(page.title, 9),
                          "Date: " + saveDate(page.row.number),
                          "MIME-Version: 1.0",
-                         "Content-Type: multipart/related;\r\n\ttype=\"text/html\";\r\n\tboundary=\""
-                             + layout.boundary + '"'};
+                         "Content-Type: multipart/related;\r\n\ttype=\"text/html\";\r\n\tboundary=\"" +
+                             layout.boundary + '"'};
     return writeMultipart(layout, QList<MimePart>{root} + resourceParts);
 }

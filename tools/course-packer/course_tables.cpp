@@ -22,7 +22,10 @@ std::optional<QList<QPair<int, QStringList>>> readRows(const QString &path, int 
         const QStringList fields = lines[i].split(QLatin1Char('\t'));
         if (fields.size() != columns) {
             error = QStringLiteral("%1:%2: expected %3 tab-separated fields, found %4")
-                        .arg(path).arg(i + 1).arg(columns).arg(fields.size());
+                        .arg(path)
+                        .arg(i + 1)
+                        .arg(columns)
+                        .arg(fields.size());
             return std::nullopt;
         }
         QStringList trimmed;

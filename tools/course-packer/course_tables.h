@@ -8,7 +8,7 @@
 // One row of pages.tsv: which source becomes which archive, written in which style.
 struct PageRow {
     enum class Style { Office, Browser };
-    int number = 0; // 1-based, in table order
+    int number = 0;  // 1-based, in table order
     QString source;  // e.g. "lab1.html"
     QString archive; // e.g. "Лабораторная работа1.mht"
     Style style = Style::Office;

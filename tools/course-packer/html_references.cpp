@@ -13,11 +13,11 @@ const QRegularExpression &attributePattern()
 
 bool isLocalFile(const QString &value)
 {
-    if (value.isEmpty() || value.contains(QLatin1Char(':')) || value.startsWith(QLatin1Char('#'))
-        || value.startsWith(QLatin1Char('/')))
+    if (value.isEmpty() || value.contains(QLatin1Char(':')) || value.startsWith(QLatin1Char('#')) ||
+        value.startsWith(QLatin1Char('/')))
         return false;
-    return value.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)
-        || value.endsWith(QLatin1String(".css"), Qt::CaseInsensitive);
+    return value.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
+           value.endsWith(QLatin1String(".css"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -56,7 +56,7 @@ QString replaceReferences(const QString &html, const QMap<QString, QString> &rep
 QString pageTitle(const QString &html)
 {
     static const QRegularExpression re(QStringLiteral(R"re(<title>(.*?)</title>)re"),
-                                       QRegularExpression::CaseInsensitiveOption
-                                           | QRegularExpression::DotMatchesEverythingOption);
+                                       QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::DotMatchesEverythingOption);
     return re.match(html).captured(1).simplified();
 }

@@ -28,8 +28,8 @@ std::optional<QByteArray> pack(const QString &sourceDir, const QString &archiveN
     const auto pictures = loadPictureTable(QDir(sourceDir).filePath(QStringLiteral("pictures.tsv")), error);
     if (!pictures)
         return std::nullopt;
-    const auto row = std::find_if(pages->cbegin(), pages->cend(),
-                                  [&](const PageRow &r) { return r.archive == archiveName; });
+    const auto row =
+        std::find_if(pages->cbegin(), pages->cend(), [&](const PageRow &r) { return r.archive == archiveName; });
     if (row == pages->cend()) {
         error = QStringLiteral("pages.tsv has no row for \"%1\"").arg(archiveName);
         return std::nullopt;

@@ -78,8 +78,8 @@ QByteArray encodedWords(const QString &text, int firstLineTaken)
         QByteArray token;
         for (const char byte : QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1).toUtf8()) {
             const uchar c = uchar(byte);
-            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                || c == '!' || c == '*' || c == '+' || c == '-' || c == '/';
+            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '!' ||
+                               c == '*' || c == '+' || c == '-' || c == '/';
             token += plain ? QByteArray(1, byte) : hexEscape(c);
         }
         if (open.size() + word.size() + token.size() + close.size() > room && !word.isEmpty()) {

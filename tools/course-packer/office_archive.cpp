@@ -17,7 +17,9 @@ QString partFileName(const PageResource &resource, int pictureNumber)
 {
     if (resource.kind == PageResource::Kind::Stylesheet)
         return QStringLiteral("stylesheet.css");
-    return QStringLiteral("image%1.%2").arg(pictureNumber, 3, 10, QLatin1Char('0')).arg(QString::fromLatin1(resource.extension));
+    return QStringLiteral("image%1.%2")
+        .arg(pictureNumber, 3, 10, QLatin1Char('0'))
+        .arg(QString::fromLatin1(resource.extension));
 }
 
 // The head as these programs write it: a charset <meta> for the code page, unquoted rel.
@@ -31,8 +33,8 @@ std::optional<QString> officeHead(QString html, const QString &stylesheet, QStri
     }
     html.replace(meta, QStringLiteral("<meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\">"));
     if (!stylesheet.isEmpty()) {
-        const QRegularExpression link(QStringLiteral(R"re(<link\b[^>]*\bhref="%1"[^>]*>)re")
-                                          .arg(QRegularExpression::escape(stylesheet)));
+        const QRegularExpression link(
+            QStringLiteral(R"re(<link\b[^>]*\bhref="%1"[^>]*>)re").arg(QRegularExpression::escape(stylesheet)));
         html.replace(link, QStringLiteral("<link rel=Stylesheet href=\"%1\">").arg(stylesheet));
     }
     return html;
@@ -87,8 +89,7 @@ std::optional<QByteArray> writeOfficeArchive(const PageSources &page, QString &e
     const QByteArray seed = page.row.archive.toUtf8();
     MultipartLayout layout;
     layout.boundary = "----=_NextPart_01D9" + stableHex(seed, 4) + '.' + stableHex(seed + ".files", 8);
-    layout.topHeaders = {"MIME-Version: 1.0",
-                         "Content-Type: multipart/related; boundary=\"" + layout.boundary + '"'};
+    layout.topHeaders = {"MIME-Version: 1.0", "Content-Type: multipart/related; boundary=\"" + layout.boundary + '"'};
     layout.preamble = "This is a multi-part message in MIME format.";
     layout.blankLineBeforeDelimiter = true;
     return writeMultipart(layout, QList<MimePart>{root} + resourceParts);

@@ -12,11 +12,11 @@
 struct PageResource {
     enum class Kind { Stylesheet, Picture };
     Kind kind = Kind::Picture;
-    QString reference;     // as written in the source page, e.g. "img/lan.svg"
-    QString baseName;      // "lan"
-    QByteArray mimeType;   // "image/png", "image/jpeg", "text/css"
-    QByteArray extension;  // "png", "jpg", "css"
-    QByteArray data;       // pictures: encoded image; style sheet: UTF-8 text
+    QString reference;    // as written in the source page, e.g. "img/lan.svg"
+    QString baseName;     // "lan"
+    QByteArray mimeType;  // "image/png", "image/jpeg", "text/css"
+    QByteArray extension; // "png", "jpg", "css"
+    QByteArray data;      // pictures: encoded image; style sheet: UTF-8 text
 };
 
 struct PageSources {

@@ -18,11 +18,10 @@ bool parseSide(const QString &text, int &out)
 
 QString renderUsage()
 {
-    return QStringLiteral(
-        "usage: render_assets IN.svg OUT.png|OUT.bmp WIDTH HEIGHT [--alpha-binary]\n"
-        "  .png: 32-bit ARGB\n"
-        "  .bmp: 24-bit, no alpha; transparent areas become white\n"
-        "  --alpha-binary: alpha below 128 becomes 0, the rest 255 (hard edges)");
+    return QStringLiteral("usage: render_assets IN.svg OUT.png|OUT.bmp WIDTH HEIGHT [--alpha-binary]\n"
+                          "  .png: 32-bit ARGB\n"
+                          "  .bmp: 24-bit, no alpha; transparent areas become white\n"
+                          "  --alpha-binary: alpha below 128 becomes 0, the rest 255 (hard edges)");
 }
 
 std::variant<RenderRequest, RequestError> parseRenderRequest(const QStringList &args)
@@ -55,7 +54,8 @@ std::variant<RenderRequest, RequestError> parseRenderRequest(const QStringList &
     int height = 0;
     if (!parseSide(positional[2], width) || !parseSide(positional[3], height))
         return RequestError{QStringLiteral("WIDTH and HEIGHT must be whole numbers 1..%1, got %2 %3")
-                                .arg(maxSide).arg(positional[2], positional[3])};
+                                .arg(maxSide)
+                                .arg(positional[2], positional[3])};
     request.size = QSize(width, height);
     return request;
 }

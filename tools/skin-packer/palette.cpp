@@ -12,19 +12,14 @@ namespace {
 constexpr QRgb Magenta = 0xFFFF00FF;
 constexpr int PaletteSize = 256;
 
-struct Weighted
-{
+struct Weighted {
     QRgb color;
     qint64 count;
 };
 
-int channel(QRgb c, int which)
-{
-    return which == 0 ? qRed(c) : which == 1 ? qGreen(c) : qBlue(c);
-}
+int channel(QRgb c, int which) { return which == 0 ? qRed(c) : which == 1 ? qGreen(c) : qBlue(c); }
 
-struct Box
-{
+struct Box {
     QList<Weighted> colors;
 
     int widestChannel(int *range) const

@@ -19,8 +19,7 @@
 
 namespace {
 
-struct Picture
-{
+struct Picture {
     QString bmpName;
     std::shared_ptr<QSvgRenderer> svg;
 };

@@ -8,8 +8,8 @@ namespace skin {
 
 std::shared_ptr<const SkinPainter> skinOf(const QWidget *control)
 {
-    const auto *style = control->testAttribute(Qt::WA_SetStyle) ? qobject_cast<const SkinStyle *>(control->style())
-                                                                : nullptr;
+    const auto *style =
+        control->testAttribute(Qt::WA_SetStyle) ? qobject_cast<const SkinStyle *>(control->style()) : nullptr;
     return style ? style->painter() : nullptr;
 }
 

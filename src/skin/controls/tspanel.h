@@ -14,7 +14,11 @@ public:
     explicit TsPanel(QWidget *parent = nullptr);
 
     QString SkinSection() const override { return section_; }
-    void SetSkinSection(const QString &section) { section_ = section; update(); }
+    void SetSkinSection(const QString &section)
+    {
+        section_ = section;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -24,14 +24,8 @@ QString findEntry(const QDir &dir, const QString &name, QDir::Filters kind)
 
 } // namespace
 
-QString findFileIgnoringCase(const QDir &dir, const QString &name)
-{
-    return findEntry(dir, name, QDir::Files);
-}
+QString findFileIgnoringCase(const QDir &dir, const QString &name) { return findEntry(dir, name, QDir::Files); }
 
-QString findFolderIgnoringCase(const QDir &dir, const QString &name)
-{
-    return findEntry(dir, name, QDir::Dirs);
-}
+QString findFolderIgnoringCase(const QDir &dir, const QString &name) { return findEntry(dir, name, QDir::Dirs); }
 
 } // namespace skin

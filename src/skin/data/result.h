@@ -8,15 +8,13 @@
 namespace skin {
 
 // Why a skin could not be read; shown to developers, never to the user.
-struct SkinError
-{
+struct SkinError {
     QString message;
 };
 
 // A value or the reason there is none (C++20 has no std::expected yet).
-template<class T>
-class Result
-{
+template <class T>
+class Result {
 public:
     Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
     Result(SkinError error) : m_state(std::in_place_index<1>, std::move(error)) {}

@@ -25,7 +25,8 @@ Result<SkinModel> readPackedFile(const QString &path)
 }
 
 // Folder steps: nullopt when the folder offers no skin of that name at all.
-std::optional<Result<SkinModel>> readFromFolder(const QString &skinDirectory, const QString &skinName, SkinChoice &choice)
+std::optional<Result<SkinModel>> readFromFolder(const QString &skinDirectory, const QString &skinName,
+                                                SkinChoice &choice)
 {
     if (skinDirectory.isEmpty() || skinName.isEmpty())
         return std::nullopt;
@@ -80,7 +81,8 @@ SkinChoice chooseSkin(const QString &skinDirectory, const QString &skinName, con
         choice.model = std::make_shared<const SkinModel>(std::move(model).value());
     } else {
         choice.origin = SkinOrigin::None;
-        choice.passedOver.append(QStringLiteral("internal skin ") + stored->Name + QStringLiteral(": ") + model.errorMessage());
+        choice.passedOver.append(QStringLiteral("internal skin ") + stored->Name + QStringLiteral(": ") +
+                                 model.errorMessage());
     }
     return choice;
 }

@@ -13,12 +13,11 @@ namespace skin {
 
 enum class SkinOrigin { None, PackedFile, Folder, Internal };
 
-struct SkinChoice
-{
+struct SkinChoice {
     std::shared_ptr<const SkinModel> model; // null: no skin at all
     QString skinName;                       // SkinName once the choice is made
     SkinOrigin origin = SkinOrigin::None;
-    QString source;        // the file, folder or internal name read
+    QString source;         // the file, folder or internal name read
     QStringList passedOver; // damaged folder skins, with the reason (diagnostics only)
 };
 

@@ -13,8 +13,8 @@ constexpr QRgb Magenta = 0xFFFF00FF;
 // Magenta (clFuchsia) is the skin's transparent colour; clear it once here.
 QImage withMagentaTransparent(QImage image)
 {
-    if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono
-        || image.format() == QImage::Format_MonoLSB) {
+    if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
+        image.format() == QImage::Format_MonoLSB) {
         QList<QRgb> table = image.colorTable();
         for (QRgb &entry : table) {
             if ((entry | 0xFF000000) == Magenta)
@@ -46,23 +46,17 @@ QString versionText(const QString &raw)
 QString stateKey(SkinState state, QStringView key)
 {
     switch (state) {
-    case SkinState::Pressed:
-        return QStringLiteral("PRESSED").append(key);
-    case SkinState::Hot:
-        return QStringLiteral("HOT").append(key);
-    case SkinState::Normal:
-        break;
+    case SkinState::Pressed: return QStringLiteral("PRESSED").append(key);
+    case SkinState::Hot: return QStringLiteral("HOT").append(key);
+    case SkinState::Normal: break;
     }
     return key.toString();
 }
 
-SkinState fallbackOf(SkinState state)
-{
-    return state == SkinState::Pressed ? SkinState::Hot : SkinState::Normal;
-}
+SkinState fallbackOf(SkinState state) { return state == SkinState::Pressed ? SkinState::Hot : SkinState::Normal; }
 
 // Tries the state's key, then the fallbacks': PRESSEDCOLOR, HOTCOLOR, COLOR.
-template<class Read>
+template <class Read>
 auto lookUp(SkinState state, QStringView key, Read read) -> decltype(read(QString()))
 {
     for (;;) {
@@ -123,10 +117,7 @@ Result<SkinModel> SkinModel::fromPackage(const SkinPackage &package)
     return model;
 }
 
-QImage SkinModel::image(QStringView capitalName) const
-{
-    return m_images.value(capitalName.toString());
-}
+QImage SkinModel::image(QStringView capitalName) const { return m_images.value(capitalName.toString()); }
 
 SkinPiece SkinModel::piece(QStringView section, SkinState state) const
 {
@@ -148,23 +139,19 @@ SkinPiece SkinModel::piece(QStringView section, SkinState state) const
 
 QColor SkinModel::color(QStringView section, SkinState state) const
 {
-    return lookUp(state, u"COLOR", [&](const QString &key) {
-               return m_options.colorValue(section, key);
-           }).value_or(DefaultColor);
+    return lookUp(state, u"COLOR", [&](const QString &key) { return m_options.colorValue(section, key); })
+        .value_or(DefaultColor);
 }
 
 QColor SkinModel::fontColor(QStringView section, SkinState state) const
 {
-    return lookUp(state, u"FONTCOLOR", [&](const QString &key) {
-               return m_options.colorValue(section, key);
-           }).value_or(DefaultFontColor);
+    return lookUp(state, u"FONTCOLOR", [&](const QString &key) { return m_options.colorValue(section, key); })
+        .value_or(DefaultFontColor);
 }
 
 std::optional<SkinGradient> SkinModel::gradient(QStringView section, SkinState state) const
 {
-    return lookUp(state, u"GRADIENT", [&](const QString &key) {
-        return m_options.gradientValue(section, key);
-    });
+    return lookUp(state, u"GRADIENT", [&](const QString &key) { return m_options.gradientValue(section, key); });
 }
 
 } // namespace skin

@@ -17,8 +17,7 @@ namespace skin {
 // A skin ready for painting: its options and decoded images. Look-ups by
 // state fall back pressed -> hot -> normal -> built-in, so any section, even
 // one the skin lacks, yields something to draw. Key names: assets/skin/4444/KEYS.md.
-class SkinModel
-{
+class SkinModel {
 public:
     // Damaged when Options.dat is missing or damaged, [GLOBALINFO] has no
     // MASTERBITMAP, or that bitmap is missing or cannot be decoded.

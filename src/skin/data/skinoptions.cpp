@@ -7,10 +7,7 @@ namespace {
 
 const QString ParentKey = QStringLiteral("PARENTCLASS");
 
-QString capitals(QStringView text)
-{
-    return text.toString().toUpper();
-}
+QString capitals(QStringView text) { return text.toString().toUpper(); }
 
 } // namespace
 
@@ -88,10 +85,7 @@ const SkinOptions::Section *SkinOptions::parentOf(const Section &section) const
     return section.parent < 0 ? nullptr : &m_sections[section.parent];
 }
 
-bool SkinOptions::hasSection(QStringView section) const
-{
-    return find(section) != nullptr;
-}
+bool SkinOptions::hasSection(QStringView section) const { return find(section) != nullptr; }
 
 std::optional<QString> SkinOptions::ownValue(QStringView section, QStringView key) const
 {

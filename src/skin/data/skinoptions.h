@@ -17,8 +17,7 @@ namespace skin {
 // compared without regard to case. A section with PARENTCLASS=NAME inherits
 // every key it does not define itself, through any number of parents; a
 // cycle or a missing parent just ends the chain.
-class SkinOptions
-{
+class SkinOptions {
 public:
     // Lines end in CR LF or LF; blank lines and lines starting with ';' or '#'
     // are skipped. A repeated section adds to the first, a repeated key keeps
@@ -44,8 +43,7 @@ public:
     std::optional<SkinGradient> gradientValue(QStringView section, QStringView key) const;
 
 private:
-    struct Section
-    {
+    struct Section {
         QString name;
         QHash<QString, QString> values; // key in capitals
         qsizetype parent = -1;          // PARENTCLASS resolved once parsing ends

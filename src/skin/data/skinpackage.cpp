@@ -2,10 +2,7 @@
 
 namespace skin {
 
-bool SkinPackage::isOptionsName(QStringView name)
-{
-    return name.compare(u"Options.dat", Qt::CaseInsensitive) == 0;
-}
+bool SkinPackage::isOptionsName(QStringView name) { return name.compare(u"Options.dat", Qt::CaseInsensitive) == 0; }
 
 const SkinPackageMember *SkinPackage::options() const
 {

@@ -12,8 +12,7 @@ inline constexpr qsizetype MaxMemberSize = 64 * 1024 * 1024;
 inline constexpr qsizetype MaxSkinSize = 256 * 1024 * 1024;
 inline constexpr qsizetype MaxMemberNameLength = 1024;
 
-struct SkinPackageMember
-{
+struct SkinPackageMember {
     QString name; // 8-bit name of the package, one character per byte
     QByteArray data;
 
@@ -21,8 +20,7 @@ struct SkinPackageMember
 };
 
 // A skin in memory: its files, in package (or folder) order.
-class SkinPackage
-{
+class SkinPackage {
 public:
     SkinPackage() = default;
     explicit SkinPackage(QList<SkinPackageMember> members) : m_members(std::move(members)) {}

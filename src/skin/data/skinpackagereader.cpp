@@ -15,13 +15,9 @@ namespace {
 constexpr qsizetype MinMemberBytes = 4 + 1 + 4 + 8;
 constexpr qsizetype FirstInflateChunk = 64 * 1024;
 
-SkinError error(const QString &text)
-{
-    return SkinError{text};
-}
+SkinError error(const QString &text) { return SkinError{text}; }
 
-class Cursor
-{
+class Cursor {
 public:
     explicit Cursor(QByteArrayView bytes) : m_bytes(bytes) {}
 
@@ -44,15 +40,13 @@ private:
     qsizetype m_pos = 0;
 };
 
-struct InflateResult
-{
+struct InflateResult {
     QByteArray data;
     qsizetype consumed = 0;
     QString error;
 };
 
-class InflateStream
-{
+class InflateStream {
 public:
     InflateStream() { m_ok = inflateInit(&m_stream) == Z_OK; }
     ~InflateStream() { inflateEnd(&m_stream); }
@@ -159,13 +153,16 @@ Result<SkinPackage> readSkinPackage(QByteArrayView bytes)
     members.reserve(count);
     qsizetype total = 0;
     for (qint32 index = 1; index <= count; ++index) {
-        const QString where = QStringLiteral("member %1 of %2 at offset %3: ").arg(index).arg(count).arg(cursor.position());
+        const QString where =
+            QStringLiteral("member %1 of %2 at offset %3: ").arg(index).arg(count).arg(cursor.position());
 
         const std::optional<qint32> nameLength = cursor.readInt32();
         if (!nameLength)
             return error(where + QStringLiteral("name length runs past the end"));
         if (*nameLength <= 0 || *nameLength > MaxMemberNameLength)
-            return error(where + QStringLiteral("name length %1 is not between 1 and %2").arg(*nameLength).arg(MaxMemberNameLength));
+            return error(
+                where +
+                QStringLiteral("name length %1 is not between 1 and %2").arg(*nameLength).arg(MaxMemberNameLength));
         if (*nameLength > cursor.remaining())
             return error(where + QStringLiteral("name of %1 bytes runs past the end").arg(*nameLength));
         const QString name = QString::fromLatin1(cursor.here(), *nameLength);
@@ -177,7 +174,8 @@ Result<SkinPackage> readSkinPackage(QByteArrayView bytes)
         if (*size < 0)
             return error(where + QStringLiteral("negative unpacked size %1").arg(*size));
         if (*size > MaxMemberSize)
-            return error(where + QStringLiteral("unpacked size %1 is above the limit of %2").arg(*size).arg(MaxMemberSize));
+            return error(where +
+                         QStringLiteral("unpacked size %1 is above the limit of %2").arg(*size).arg(MaxMemberSize));
         total += *size;
         if (total > MaxSkinSize)
             return error(where + QStringLiteral("the members add up to more than %1 bytes").arg(MaxSkinSize));

@@ -33,7 +33,8 @@ Result<QByteArray> writeSkinPackage(const SkinPackage &package)
         if (member.name.isEmpty() || member.name.size() > MaxMemberNameLength || !isEightBit(member.name))
             return SkinError{QStringLiteral("member name \"%1\" is empty, too long or not 8-bit").arg(member.name)};
         if (member.data.size() > MaxMemberSize)
-            return SkinError{QStringLiteral("member \"%1\" is above the limit of %2 bytes").arg(member.name).arg(MaxMemberSize)};
+            return SkinError{
+                QStringLiteral("member \"%1\" is above the limit of %2 bytes").arg(member.name).arg(MaxMemberSize)};
 
         const QByteArray name = member.name.toLatin1();
         appendInt32(out, qint32(name.size()));
@@ -43,8 +44,8 @@ Result<QByteArray> writeSkinPackage(const SkinPackage &package)
         uLongf packedSize = compressBound(uLong(member.data.size()));
         QByteArray packed(qsizetype(packedSize), Qt::Uninitialized);
         const int code = compress2(reinterpret_cast<Bytef *>(packed.data()), &packedSize,
-                                   reinterpret_cast<const Bytef *>(member.data.constData()),
-                                   uLong(member.data.size()), Z_DEFAULT_COMPRESSION);
+                                   reinterpret_cast<const Bytef *>(member.data.constData()), uLong(member.data.size()),
+                                   Z_DEFAULT_COMPRESSION);
         if (code != Z_OK)
             return SkinError{QStringLiteral("zlib could not compress \"%1\" (error %2)").arg(member.name).arg(code)};
         out.append(packed.constData(), qsizetype(packedSize));

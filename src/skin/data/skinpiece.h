@@ -10,8 +10,7 @@ enum class SkinState { Normal, Hot, Pressed };
 
 // One picture of a control in one state: a rectangle of a skin image, drawn
 // nine-slice (the borders are corners and edges, never stretched across).
-struct SkinPiece
-{
+struct SkinPiece {
     QImage image; // the whole image, magenta already transparent
     QRect rect;   // the piece inside image
     QMargins borders;

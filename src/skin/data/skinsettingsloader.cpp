@@ -75,8 +75,10 @@ std::optional<int> setValue(QStringView raw, const QHash<QString, int> &names)
 std::optional<QColor> colorValue(QStringView raw)
 {
     static const QHash<QString, QColor> colors{
-        {QStringLiteral("clBlack"), Qt::black}, {QStringLiteral("clWhite"), Qt::white},
-        {QStringLiteral("clFuchsia"), Qt::magenta}, {QStringLiteral("clNone"), QColor()},
+        {QStringLiteral("clBlack"), Qt::black},
+        {QStringLiteral("clWhite"), Qt::white},
+        {QStringLiteral("clFuchsia"), Qt::magenta},
+        {QStringLiteral("clNone"), QColor()},
     };
     const auto found = colors.constFind(raw.toString());
     return found == colors.constEnd() ? std::nullopt : std::optional<QColor>(*found);
@@ -85,9 +87,12 @@ std::optional<QColor> colorValue(QStringView raw)
 std::optional<QPalette::ColorRole> systemColorValue(QStringView raw)
 {
     static const QHash<QString, QPalette::ColorRole> roles{
-        {QStringLiteral("clWindowText"), QPalette::WindowText}, {QStringLiteral("clWindow"), QPalette::Base},
-        {QStringLiteral("clBtnFace"), QPalette::Button},       {QStringLiteral("clBtnText"), QPalette::ButtonText},
-        {QStringLiteral("clHighlight"), QPalette::Highlight},  {QStringLiteral("clHighlightText"), QPalette::HighlightedText},
+        {QStringLiteral("clWindowText"), QPalette::WindowText},
+        {QStringLiteral("clWindow"), QPalette::Base},
+        {QStringLiteral("clBtnFace"), QPalette::Button},
+        {QStringLiteral("clBtnText"), QPalette::ButtonText},
+        {QStringLiteral("clHighlight"), QPalette::Highlight},
+        {QStringLiteral("clHighlightText"), QPalette::HighlightedText},
     };
     const auto found = roles.constFind(raw.toString());
     return found == roles.constEnd() ? std::nullopt : std::optional<QPalette::ColorRole>(*found);
@@ -96,8 +101,10 @@ std::optional<QPalette::ColorRole> systemColorValue(QStringView raw)
 std::optional<int> charsetValue(QStringView raw)
 {
     static const QHash<QString, int> charsets{
-        {QStringLiteral("ANSI_CHARSET"), 0}, {QStringLiteral("DEFAULT_CHARSET"), 1},
-        {QStringLiteral("SYMBOL_CHARSET"), 2}, {QStringLiteral("RUSSIAN_CHARSET"), 204},
+        {QStringLiteral("ANSI_CHARSET"), 0},
+        {QStringLiteral("DEFAULT_CHARSET"), 1},
+        {QStringLiteral("SYMBOL_CHARSET"), 2},
+        {QStringLiteral("RUSSIAN_CHARSET"), 204},
     };
     const auto found = charsets.constFind(raw.toString());
     return found == charsets.constEnd() ? intValue(raw) : std::optional<int>(*found);
@@ -107,7 +114,8 @@ std::optional<int> charsetValue(QStringView raw)
 using Setter = std::function<bool(TsSkinManager &, QStringView)>;
 
 // A manager property read with `parse` and given to `set`.
-template <class Parse, class Value> Setter managerSetting(Parse parse, void (TsSkinManager::*set)(Value))
+template <class Parse, class Value>
+Setter managerSetting(Parse parse, void (TsSkinManager::*set)(Value))
 {
     return [parse, set](TsSkinManager &m, QStringView raw) {
         const auto value = parse(raw);
@@ -118,7 +126,8 @@ template <class Parse, class Value> Setter managerSetting(Parse parse, void (TsS
 }
 
 // A menu-support field read with `parse`; `field` picks it out of the settings.
-template <class Parse, class Field> Setter menuSetting(Parse parse, Field field)
+template <class Parse, class Field>
+Setter menuSetting(Parse parse, Field field)
 {
     return [parse, field](TsSkinManager &m, QStringView raw) {
         const auto value = parse(raw);
@@ -172,25 +181,32 @@ void addManagerSetters(QHash<QString, Setter> &t)
 void addMenuSetters(QHash<QString, Setter> &t)
 {
     t.insert(QStringLiteral("MenuSupport.IcoLineSkin"),
-             menuSetting(textValue, [](TsMenuSupport &s) -> auto & { return s.IcoLineSkin; }));
+             menuSetting(
+                 textValue, [](TsMenuSupport & s) -> auto & { return s.IcoLineSkin; }));
     t.insert(QStringLiteral("MenuSupport.UseExtraLine"),
-             menuSetting(boolValue, [](TsMenuSupport &s) -> auto & { return s.UseExtraLine; }));
+             menuSetting(
+                 boolValue, [](TsMenuSupport & s) -> auto & { return s.UseExtraLine; }));
     t.insert(QStringLiteral("MenuSupport.ExtraLineWidth"),
-             menuSetting(intValue, [](TsMenuSupport &s) -> auto & { return s.ExtraLineWidth; }));
+             menuSetting(
+                 intValue, [](TsMenuSupport & s) -> auto & { return s.ExtraLineWidth; }));
     t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Charset"),
-             menuSetting(charsetValue, [](TsMenuSupport &s) -> auto & { return s.ExtraLineFont.Charset; }));
+             menuSetting(
+                 charsetValue, [](TsMenuSupport & s) -> auto & { return s.ExtraLineFont.Charset; }));
     t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Color"),
-             menuSetting(systemColorValue, [](TsMenuSupport &s) -> auto & { return s.ExtraLineFont.Color; }));
+             menuSetting(
+                 systemColorValue, [](TsMenuSupport & s) -> auto & { return s.ExtraLineFont.Color; }));
     t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Height"),
-             menuSetting(intValue, [](TsMenuSupport &s) -> auto & { return s.ExtraLineFont.Height; }));
+             menuSetting(
+                 intValue, [](TsMenuSupport & s) -> auto & { return s.ExtraLineFont.Height; }));
     t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Name"),
-             menuSetting(textValue, [](TsMenuSupport &s) -> auto & { return s.ExtraLineFont.Name; }));
+             menuSetting(
+                 textValue, [](TsMenuSupport & s) -> auto & { return s.ExtraLineFont.Name; }));
     t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Style"),
-             menuSetting(fontStyleValue, [](TsMenuSupport &s) -> auto & { return s.ExtraLineFont.Style; }));
+             menuSetting(
+                 fontStyleValue, [](TsMenuSupport & s) -> auto & { return s.ExtraLineFont.Style; }));
 }
 
-class Loader
-{
+class Loader {
 public:
     explicit Loader(TsSkinManager &manager) : m_manager(manager) {}
 
@@ -323,10 +339,7 @@ private:
 
 } // namespace
 
-QStringList loadSkinSettings(TsSkinManager &manager, QByteArrayView table)
-{
-    return Loader(manager).run(table);
-}
+QStringList loadSkinSettings(TsSkinManager &manager, QByteArrayView table) { return Loader(manager).run(table); }
 
 QStringList loadSkinSettingsFile(TsSkinManager &manager, const QString &path)
 {

@@ -10,8 +10,7 @@ namespace skin {
 
 // A two-colour gradient: "FROM,TO,DIRECTION", colours as in COLOR,
 // direction 0 = top to bottom, 1 = left to right.
-struct SkinGradient
-{
+struct SkinGradient {
     QColor from;
     QColor to;
     Qt::Orientation orientation = Qt::Vertical;

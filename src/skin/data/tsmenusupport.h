@@ -7,8 +7,7 @@
 namespace skin {
 
 // Font of the menus' extra line, kept as the window definition gives it.
-struct TsFontSettings
-{
+struct TsFontSettings {
     enum Style { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
     Q_DECLARE_FLAGS(Styles, Style)
 
@@ -16,7 +15,7 @@ struct TsFontSettings
 
     int Charset = DefaultCharset;
     QPalette::ColorRole Color = QPalette::WindowText; // a system colour
-    int Height = -11; // negative: character height in pixels
+    int Height = -11;                                 // negative: character height in pixels
     QString Name = QStringLiteral("MS Sans Serif");
     Styles Style;
 
@@ -24,8 +23,7 @@ struct TsFontSettings
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TsFontSettings::Styles)
 
-struct TsMenuSupport
-{
+struct TsMenuSupport {
     static inline const QString DefaultIcoLineSkin = QStringLiteral("ICOLINE");
 
     QString IcoLineSkin = DefaultIcoLineSkin; // section drawn behind the item icons

@@ -28,15 +28,9 @@ TsSkinManager::~TsSkinManager()
         s_defaultManager = nullptr;
 }
 
-TsSkinManager *TsSkinManager::defaultManager()
-{
-    return s_defaultManager;
-}
+TsSkinManager *TsSkinManager::defaultManager() { return s_defaultManager; }
 
-void TsSkinManager::beginLoading()
-{
-    m_loading = true;
-}
+void TsSkinManager::beginLoading() { m_loading = true; }
 
 void TsSkinManager::endLoading()
 {

@@ -17,8 +17,7 @@ namespace skin {
 // (InternalSkins and SkinDirectory are assigned before it), and the skin is
 // announced by activeSkinChanged() when loading ends. Outside loading every
 // change of SkinName or Active takes effect and is announced at once.
-class TsSkinManager : public QObject
-{
+class TsSkinManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool Active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(QString SkinDirectory READ skinDirectory WRITE setSkinDirectory)

@@ -10,8 +10,7 @@ namespace skin {
 
 // A skin carried inside the window definition. Loading uses Name and Data
 // alone; the other fields are only stored.
-struct TsStoredSkin
-{
+struct TsStoredSkin {
     QString Name;
     QByteArray Data; // a skin package
     QStringList GeneralData;

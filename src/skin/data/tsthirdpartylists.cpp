@@ -7,9 +7,9 @@ namespace skin {
 namespace {
 
 constexpr std::array<const char16_t *, TsThirdPartyLists::KindCount> Names = {
-    u"ThirdEdits",     u"ThirdButtons",    u"ThirdBitBtns",      u"ThirdCheckBoxes", u"ThirdGroupBoxes",
-    u"ThirdListViews", u"ThirdPanels",     u"ThirdGrids",        u"ThirdTreeViews",  u"ThirdComboBoxes",
-    u"ThirdWWEdits",   u"ThirdVirtualTrees", u"ThirdGridEh",     u"ThirdPageControl", u"ThirdTabControl",
+    u"ThirdEdits",     u"ThirdButtons",      u"ThirdBitBtns", u"ThirdCheckBoxes",  u"ThirdGroupBoxes",
+    u"ThirdListViews", u"ThirdPanels",       u"ThirdGrids",   u"ThirdTreeViews",   u"ThirdComboBoxes",
+    u"ThirdWWEdits",   u"ThirdVirtualTrees", u"ThirdGridEh",  u"ThirdPageControl", u"ThirdTabControl",
     u"ThirdToolBar",   u"ThirdStatusBar",
 };
 
@@ -27,10 +27,7 @@ QString TsThirdPartyLists::defaultList(Kind kind)
     return kind == Buttons ? QStringLiteral("TButton") : QStringLiteral(" ");
 }
 
-QString TsThirdPartyLists::propertyName(Kind kind)
-{
-    return QString::fromUtf16(Names[kind]);
-}
+QString TsThirdPartyLists::propertyName(Kind kind) { return QString::fromUtf16(Names[kind]); }
 
 std::optional<TsThirdPartyLists::Kind> TsThirdPartyLists::kindOf(QStringView propertyName)
 {

@@ -10,8 +10,7 @@ namespace skin {
 
 // Which standard (not skin-aware) controls are skinned as which kind: each
 // list is text whose lines are class names, matched exactly and with case.
-class TsThirdPartyLists
-{
+class TsThirdPartyLists {
 public:
     enum Kind {
         Edits,

@@ -12,7 +12,6 @@
 namespace skin::buttons {
 namespace {
 
-
 constexpr QStringView PushButton = u"BUTTON";
 constexpr QStringView ToolButton = u"TOOLBUTTON";
 
@@ -73,7 +72,8 @@ bool drawPushButtonLabel(const SkinStyle &style, const QStyleOption *option, QPa
     return true;
 }
 
-bool drawToolButton(const SkinStyle &style, const QStyleOptionComplex *complex, QPainter *painter, const QWidget *widget)
+bool drawToolButton(const SkinStyle &style, const QStyleOptionComplex *complex, QPainter *painter,
+                    const QWidget *widget)
 {
     const auto *option = qstyleoption_cast<const QStyleOptionToolButton *>(complex);
     if (!option)

@@ -33,14 +33,10 @@ SkinState buttonState(const QStyleOptionTitleBar *option, QStyle::SubControl con
 QStyle::StandardPixmap standardGlyph(QStyle::SubControl control)
 {
     switch (control) {
-    case QStyle::SC_TitleBarMinButton:
-        return QStyle::SP_TitleBarMinButton;
-    case QStyle::SC_TitleBarMaxButton:
-        return QStyle::SP_TitleBarMaxButton;
-    case QStyle::SC_TitleBarNormalButton:
-        return QStyle::SP_TitleBarNormalButton;
-    default:
-        return QStyle::SP_TitleBarCloseButton;
+    case QStyle::SC_TitleBarMinButton: return QStyle::SP_TitleBarMinButton;
+    case QStyle::SC_TitleBarMaxButton: return QStyle::SP_TitleBarMaxButton;
+    case QStyle::SC_TitleBarNormalButton: return QStyle::SP_TitleBarNormalButton;
+    default: return QStyle::SP_TitleBarCloseButton;
     }
 }
 
@@ -49,14 +45,10 @@ QStyle::StandardPixmap standardGlyph(QStyle::SubControl control)
 QString buttonSection(QStyle::SubControl control)
 {
     switch (control) {
-    case QStyle::SC_TitleBarMinButton:
-        return QStringLiteral("CAPTIONMINIMIZE");
-    case QStyle::SC_TitleBarMaxButton:
-        return QStringLiteral("CAPTIONMAXIMIZE");
-    case QStyle::SC_TitleBarNormalButton:
-        return QStringLiteral("CAPTIONRESTORE");
-    default:
-        return QStringLiteral("CAPTIONCLOSE");
+    case QStyle::SC_TitleBarMinButton: return QStringLiteral("CAPTIONMINIMIZE");
+    case QStyle::SC_TitleBarMaxButton: return QStringLiteral("CAPTIONMAXIMIZE");
+    case QStyle::SC_TitleBarNormalButton: return QStringLiteral("CAPTIONRESTORE");
+    default: return QStringLiteral("CAPTIONCLOSE");
     }
 }
 
@@ -149,7 +141,9 @@ bool drawTitleBar(const SkinStyle &style, const QStyleOptionComplex *complex, QP
         if (!skin.drawPiece(painter, buttonSection(button), state, rect)) {
             // A thin skin: the built-in face with the standard glyph on it.
             skin.tiles(buttonSection(button), state).paint(painter, rect);
-            style.proxy()->standardIcon(standardGlyph(button), option, widget).paint(painter, rect.adjusted(2, 2, -2, -2));
+            style.proxy()
+                ->standardIcon(standardGlyph(button), option, widget)
+                .paint(painter, rect.adjusted(2, 2, -2, -2));
         }
     }
     return true;

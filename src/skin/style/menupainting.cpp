@@ -31,8 +31,8 @@ QColor textColor(const SkinStyle &style, const QStyleOption *option, SkinState s
 
 int mnemonicFlags(const SkinStyle &style, const QStyleOption *option, const QWidget *widget)
 {
-    return Qt::TextShowMnemonic
-        | (style.proxy()->styleHint(QStyle::SH_UnderlineShortcut, option, widget) ? 0 : Qt::TextHideMnemonic);
+    return Qt::TextShowMnemonic |
+           (style.proxy()->styleHint(QStyle::SH_UnderlineShortcut, option, widget) ? 0 : Qt::TextHideMnemonic);
 }
 
 // Where captions start: after the strip, or after a column for icons and
@@ -48,10 +48,7 @@ int textLeft(const SkinStyle &style, const QStyleOptionMenuItem *item)
 
 } // namespace
 
-int panelWidth(const SkinStyle &style)
-{
-    return style.skin().tiles(MainMenu, SkinState::Normal).borders().left();
-}
+int panelWidth(const SkinStyle &style) { return style.skin().tiles(MainMenu, SkinState::Normal).borders().left(); }
 
 int iconStripWidth(const SkinStyle &style, const QStyleOption *option)
 {
@@ -86,10 +83,7 @@ bool drawBarItem(const SkinStyle &style, const QStyleOption *option, QPainter *p
     return true;
 }
 
-bool isBarExtension(const QWidget *widget)
-{
-    return widget && widget->objectName() == u"qt_menubar_ext_button";
-}
+bool isBarExtension(const QWidget *widget) { return widget && widget->objectName() == u"qt_menubar_ext_button"; }
 
 bool drawBarExtension(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *widget)
 {
@@ -137,7 +131,7 @@ void drawItemMark(const SkinStyle &style, const QStyleOptionMenuItem *item, QPai
         const int extent = style.proxy()->pixelMetric(QStyle::PM_SmallIconSize, item, widget);
         const QIcon::Mode mode = !(item->state & QStyle::State_Enabled) ? QIcon::Disabled
                                  : state == SkinState::Hot              ? QIcon::Active
-                                                                         : QIcon::Normal;
+                                                                        : QIcon::Normal;
         item->icon.paint(painter, QStyle::alignedRect(item->direction, Qt::AlignCenter, QSize(extent, extent), column),
                          Qt::AlignCenter, mode);
     } else if (item->checkType != QStyleOptionMenuItem::NotCheckable && item->checked) {
@@ -229,8 +223,7 @@ std::optional<QSize> menuItemSize(const SkinStyle &style, const QStyleOption *op
         const int piece = style.skin().tiles(Separator, SkinState::Normal).size().height();
         return QSize(size.width(), qMax(1, piece) + 6);
     }
-    return QSize(textLeft(style, item) + size.width() + ItemRightRoom,
-                 qMax(MinItemHeight, size.height() + 5));
+    return QSize(textLeft(style, item) + size.width() + ItemRightRoom, qMax(MinItemHeight, size.height() + 5));
 }
 
 std::optional<QRegion> menuMask(const SkinStyle &style, const QSize &size)

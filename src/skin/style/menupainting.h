@@ -11,10 +11,10 @@
 // MenuSupport.IcoLineSkin only where the skin has that section).
 namespace skin::menus {
 
-inline constexpr int BarItemPadding = 7;   // either side of a bar caption
-inline constexpr int ItemTextIndent = 10;  // before a caption in a list without strip
-inline constexpr int ItemRightRoom = 18;   // after the caption: room for a submenu arrow
-inline constexpr int MinItemHeight = 20;   // the MENUITEM pieces' own height
+inline constexpr int BarItemPadding = 7;  // either side of a bar caption
+inline constexpr int ItemTextIndent = 10; // before a caption in a list without strip
+inline constexpr int ItemRightRoom = 18;  // after the caption: room for a submenu arrow
+inline constexpr int MinItemHeight = 20;  // the MENUITEM pieces' own height
 
 bool drawBarItem(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
 bool drawBarEmptyArea(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);

@@ -35,10 +35,7 @@ SkinEngine::SkinEngine(TsSkinManager *manager) : QObject(manager), m_manager(man
     follow();
 }
 
-bool SkinEngine::isSkinned(const QWidget *window) const
-{
-    return recordOf(window) != nullptr;
-}
+bool SkinEngine::isSkinned(const QWidget *window) const { return recordOf(window) != nullptr; }
 
 const SkinnedWindow *SkinEngine::recordOf(const QWidget *window) const
 {

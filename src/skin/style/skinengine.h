@@ -22,8 +22,7 @@ class SkinStyle;
 // (before it is mapped), later controls when they are polished, and the
 // skin-aware controls repaint. When the skin goes, or the manager switches
 // itself off, the windows that remain get their standard look back.
-class SkinEngine : public QObject
-{
+class SkinEngine : public QObject {
     Q_OBJECT
 public:
     // The manager's engine, made on first use; it lives as long as the manager.

@@ -29,7 +29,7 @@ void SkinPainter::fillBackground(QPainter *painter, QStringView section, SkinSta
 {
     if (const std::optional<SkinGradient> gradient = m_model->gradient(section, state)) {
         const QPointF end = gradient->orientation == Qt::Vertical ? QPointF(rect.left(), rect.bottom() + 1)
-                                                                 : QPointF(rect.right() + 1, rect.top());
+                                                                  : QPointF(rect.right() + 1, rect.top());
         QLinearGradient brush(rect.topLeft(), end);
         brush.setColorAt(0, gradient->from);
         brush.setColorAt(1, gradient->to);

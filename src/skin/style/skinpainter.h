@@ -14,8 +14,7 @@ namespace skin {
 // Draws the sections of one skin: its pieces through cached tile sets, its
 // colours and gradients. Shared by the style, the frame and the skin-aware
 // controls so that all of them draw a section the same way.
-class SkinPainter
-{
+class SkinPainter {
 public:
     explicit SkinPainter(std::shared_ptr<const SkinModel> model);
 
@@ -28,7 +27,10 @@ public:
     // Gradient when the section has one, else its colour.
     void fillBackground(QPainter *painter, QStringView section, SkinState state, const QRect &rect) const;
 
-    QColor color(QStringView section, SkinState state = SkinState::Normal) const { return m_model->color(section, state); }
+    QColor color(QStringView section, SkinState state = SkinState::Normal) const
+    {
+        return m_model->color(section, state);
+    }
     QColor fontColor(QStringView section, SkinState state = SkinState::Normal) const
     {
         return m_model->fontColor(section, state);

@@ -12,10 +12,7 @@
 namespace skin::rules {
 namespace {
 
-bool isSkinAware(const QWidget *widget)
-{
-    return skinSectionOwner(widget) != nullptr;
-}
+bool isSkinAware(const QWidget *widget) { return skinSectionOwner(widget) != nullptr; }
 
 bool namedByThirdParty(const QWidget *widget, const TsSkinManager &manager)
 {
@@ -62,8 +59,8 @@ bool childTakesSkin(const QWidget *child, WindowKind kind, const TsSkinManager &
     if (kind == WindowKind::Dialog)
         return true;
     const QWidget *parent = child->parentWidget();
-    if (qobject_cast<const QMenuBar *>(child) || qobject_cast<const QMenu *>(child)
-        || qobject_cast<const QMenuBar *>(parent) || qobject_cast<const QMenu *>(parent))
+    if (qobject_cast<const QMenuBar *>(child) || qobject_cast<const QMenu *>(child) ||
+        qobject_cast<const QMenuBar *>(parent) || qobject_cast<const QMenu *>(parent))
         return true;
     if (isSkinAware(child) || namedByThirdParty(child, manager))
         return true;

@@ -12,10 +12,9 @@ namespace skin::rules {
 
 enum class WindowKind { None, Form, Dialog, Popup };
 
-struct WindowRule
-{
+struct WindowRule {
     WindowKind kind = WindowKind::None;
-    QString section; // "FORM", "DIALOG", "MAINMENU"
+    QString section;     // "FORM", "DIALOG", "MAINMENU"
     bool framed = false; // gets the self-drawn frame and title bar
 };
 

@@ -7,8 +7,7 @@ namespace skin {
 
 // A skin-aware control: it names the skin section it is drawn with. The style
 // and the engine find such controls by this type.
-class SkinSectionOwner
-{
+class SkinSectionOwner {
 public:
     virtual ~SkinSectionOwner() = default;
     virtual QString SkinSection() const = 0;

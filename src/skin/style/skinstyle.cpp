@@ -13,10 +13,7 @@
 namespace skin {
 namespace {
 
-bool drawNothing(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *)
-{
-    return true;
-}
+bool drawNothing(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *) { return true; }
 
 const std::map<QStyle::PrimitiveElement, DrawHandler> &primitiveHandlers()
 {
@@ -61,7 +58,7 @@ const std::map<QStyle::ContentsType, SizeHandler> &sizeHandlers()
     return table;
 }
 
-template<class Table, class Key>
+template <class Table, class Key>
 auto handlerFor(const Table &table, Key key) -> typename Table::mapped_type
 {
     const auto found = table.find(key);
@@ -97,7 +94,8 @@ void SkinStyle::setWindowSection(const QWidget *window, const QString &section)
 void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                               const QWidget *widget) const
 {
-    if (DrawHandler handler = handlerFor(primitiveHandlers(), element); handler && handler(*this, option, painter, widget))
+    if (DrawHandler handler = handlerFor(primitiveHandlers(), element);
+        handler && handler(*this, option, painter, widget))
         return;
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
@@ -105,7 +103,8 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
 void SkinStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                             const QWidget *widget) const
 {
-    if (DrawHandler handler = handlerFor(controlHandlers(), element); handler && handler(*this, option, painter, widget))
+    if (DrawHandler handler = handlerFor(controlHandlers(), element);
+        handler && handler(*this, option, painter, widget))
         return;
     QProxyStyle::drawControl(element, option, painter, widget);
 }
@@ -151,18 +150,15 @@ int SkinStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const
     case PM_MenuBarHMargin:
     case PM_MenuBarItemSpacing:
     case PM_MenuHMargin:
-    case PM_MenuVMargin:
-        return 0;
-    case PM_MenuPanelWidth:
-        return menus::panelWidth(*this);
+    case PM_MenuVMargin: return 0;
+    case PM_MenuPanelWidth: return menus::panelWidth(*this);
     case PM_ToolBarExtensionExtent:
         if (widget && widget->inherits("QMenuBar"))
             return menus::BarExtensionWidth;
         return QProxyStyle::pixelMetric(metric, option, widget);
     case PM_TitleBarHeight:
         return m_skin->intValue(u"FORMTITLE", u"HEIGHT", QProxyStyle::pixelMetric(metric, option, widget));
-    default:
-        return QProxyStyle::pixelMetric(metric, option, widget);
+    default: return QProxyStyle::pixelMetric(metric, option, widget);
     }
 }
 
@@ -190,8 +186,7 @@ int SkinStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidg
     case SH_MainWindow_SpaceBelowMenuBar:
     case SH_DialogButtonBox_ButtonsHaveIcons: // the skin's buttons carry words only
         return 0;
-    default:
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    default: return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 }
 

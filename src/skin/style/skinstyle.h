@@ -16,8 +16,7 @@ namespace skin {
 // skin knows a handler from a dispatch table that draws it from the skin's
 // sections. Elements without a handler, or whose handler declines, are
 // Fusion's, drawn with the window's skin palette.
-class SkinStyle : public QProxyStyle
-{
+class SkinStyle : public QProxyStyle {
     Q_OBJECT
 public:
     SkinStyle(std::shared_ptr<const SkinPainter> skin, const TsMenuSupport &menuSupport);
@@ -57,7 +56,6 @@ private:
 // to leave the element to Fusion.
 using DrawHandler = bool (*)(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
 using ComplexHandler = bool (*)(const SkinStyle &, const QStyleOptionComplex *, QPainter *, const QWidget *);
-using SizeHandler = std::optional<QSize> (*)(const SkinStyle &, const QStyleOption *, const QSize &,
-                                             const QWidget *);
+using SizeHandler = std::optional<QSize> (*)(const SkinStyle &, const QStyleOption *, const QSize &, const QWidget *);
 
 } // namespace skin

@@ -35,10 +35,7 @@ SystemMenu::SystemMenu(WindowFrame *frame) : QObject(frame), m_frame(frame)
     window->addAction(m_open);
 }
 
-SystemMenu::~SystemMenu()
-{
-    delete m_menu;
-}
+SystemMenu::~SystemMenu() { delete m_menu; }
 
 QMenu *SystemMenu::menu()
 {
@@ -66,10 +63,7 @@ void SystemMenu::updateItems()
     m_close->setEnabled(m_frame->canClose());
 }
 
-void SystemMenu::popup(QPoint global)
-{
-    menu()->popup(global);
-}
+void SystemMenu::popup(QPoint global) { menu()->popup(global); }
 
 void SystemMenu::popupFromKeyboard()
 {

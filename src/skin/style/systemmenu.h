@@ -14,8 +14,7 @@ class WindowFrame;
 // Размер, Свернуть, Развернуть and Закрыть, each enabled by the window's
 // state. Alt+Space opens it and Alt+F4 closes the window, wherever the window
 // manager leaves those keys to the program.
-class SystemMenu : public QObject
-{
+class SystemMenu : public QObject {
     Q_OBJECT
 public:
     explicit SystemMenu(WindowFrame *frame);

@@ -17,10 +17,7 @@ void fitPair(int &first, int &second, int room)
 
 } // namespace
 
-TileSet::TileSet(const SkinPiece &piece)
-    : m_borders(piece.borders)
-    , m_tiled(piece.tiled)
-    , m_builtIn(piece.builtIn)
+TileSet::TileSet(const SkinPiece &piece) : m_borders(piece.borders), m_tiled(piece.tiled), m_builtIn(piece.builtIn)
 {
     const QImage picture = piece.picture().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull())
@@ -54,8 +51,8 @@ TileSet::TileSet(const SkinPiece &piece)
 QRegion TileSet::cornerShape(const QRect &target) const
 {
     const QMargins b = m_borders;
-    const bool opaque = m_cutTopLeft.isEmpty() && m_cutTopRight.isEmpty() && m_cutBottomLeft.isEmpty()
-                     && m_cutBottomRight.isEmpty();
+    const bool opaque =
+        m_cutTopLeft.isEmpty() && m_cutTopRight.isEmpty() && m_cutBottomLeft.isEmpty() && m_cutBottomRight.isEmpty();
     if (opaque || target.width() < b.left() + b.right() || target.height() < b.top() + b.bottom())
         return QRegion();
     QRegion shape(target);

@@ -14,8 +14,7 @@ namespace skin {
 // One skin piece ready to draw nine-slice: corners 1:1, edges stretched (or
 // tiled) one way, the centre both ways. A target smaller than the corners
 // crops them instead of squeezing them.
-class TileSet
-{
+class TileSet {
 public:
     TileSet() = default;
     explicit TileSet(const SkinPiece &piece);

@@ -80,10 +80,7 @@ WindowFrame *WindowFrame::of(const QWidget *window)
     return window ? window->findChild<WindowFrame *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-QMargins WindowFrame::margins() const
-{
-    return m_borders + QMargins(0, m_titleHeight, 0, 0);
-}
+QMargins WindowFrame::margins() const { return m_borders + QMargins(0, m_titleHeight, 0, 0); }
 
 QRect WindowFrame::titleBarRect() const
 {
@@ -100,20 +97,13 @@ bool WindowFrame::isResizable() const
     return m_window->minimumSize() != m_window->maximumSize() && !(m_flags & Qt::MSWindowsFixedSizeDialogHint);
 }
 
-bool WindowFrame::canMinimize() const
-{
-    return bool(m_flags & Qt::WindowMinimizeButtonHint);
-}
+bool WindowFrame::canMinimize() const { return bool(m_flags & Qt::WindowMinimizeButtonHint); }
 
-bool WindowFrame::canClose() const
-{
-    return bool(m_flags & Qt::WindowCloseButtonHint);
-}
+bool WindowFrame::canClose() const { return bool(m_flags & Qt::WindowCloseButtonHint); }
 
 bool WindowFrame::canMaximize() const
 {
-    return (m_flags & Qt::WindowMaximizeButtonHint) && m_window
-        && m_window->minimumSize() != m_window->maximumSize();
+    return (m_flags & Qt::WindowMaximizeButtonHint) && m_window && m_window->minimumSize() != m_window->maximumSize();
 }
 
 QStyleOptionTitleBar WindowFrame::titleBarOption() const
@@ -123,8 +113,8 @@ QStyleOptionTitleBar WindowFrame::titleBarOption() const
         return option;
     option.initFrom(m_window);
     // A menu of the window open over it keeps the window active.
-    if (QWidget *popup = QApplication::activePopupWidget(); popup && popup->parentWidget()
-        && popup->parentWidget()->window() == m_window)
+    if (QWidget *popup = QApplication::activePopupWidget();
+        popup && popup->parentWidget() && popup->parentWidget()->window() == m_window)
         option.state |= QStyle::State_Active;
     option.rect = titleBarRect();
     option.text = m_window->windowTitle();
@@ -162,8 +152,8 @@ QStyle::SubControl WindowFrame::buttonAt(QPoint pos) const
 {
     const QStyleOptionTitleBar option = titleBarOption();
     for (QStyle::SubControl control : CaptionButtons) {
-        if ((option.subControls & control)
-            && m_window->style()->subControlRect(QStyle::CC_TitleBar, &option, control, m_window).contains(pos))
+        if ((option.subControls & control) &&
+            m_window->style()->subControlRect(QStyle::CC_TitleBar, &option, control, m_window).contains(pos))
             return control;
     }
     return QStyle::SC_None;
@@ -198,21 +188,13 @@ bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (m_keyboardDrag) {
         switch (event->type()) {
-        case QEvent::MouseMove:
-            followMouse(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
-            return true;
+        case QEvent::MouseMove: followMouse(static_cast<QMouseEvent *>(event)->globalPosition().toPoint()); return true;
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            endKeyboardDrag(true);
-            return true;
-        case QEvent::MouseButtonRelease:
-            return true;
-        case QEvent::KeyPress:
-            return keyDuringDrag(static_cast<QKeyEvent *>(event));
-        case QEvent::KeyRelease:
-            return true;
-        default:
-            break;
+        case QEvent::MouseButtonDblClick: endKeyboardDrag(true); return true;
+        case QEvent::MouseButtonRelease: return true;
+        case QEvent::KeyPress: return keyDuringDrag(static_cast<QKeyEvent *>(event));
+        case QEvent::KeyRelease: return true;
+        default: break;
         }
     }
     switch (event->type()) {
@@ -225,8 +207,8 @@ bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseMove: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (m_drag == Drag::None && m_pressed == QStyle::SC_None && !m_pending
-            && m_window->contentsRect().contains(mouse->position().toPoint())) {
+        if (m_drag == Drag::None && m_pressed == QStyle::SC_None && !m_pending &&
+            m_window->contentsRect().contains(mouse->position().toPoint())) {
             setHovered(QStyle::SC_None);
             updateCursor(mouse->position().toPoint());
             return false;
@@ -234,8 +216,7 @@ bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
         move(mouse);
         return true;
     }
-    case QEvent::MouseButtonRelease:
-        return release(static_cast<QMouseEvent *>(event));
+    case QEvent::MouseButtonRelease: return release(static_cast<QMouseEvent *>(event));
     case QEvent::MouseButtonDblClick: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint pos = mouse->position().toPoint();
@@ -255,20 +236,13 @@ bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
         }
         return true;
     }
-    case QEvent::Leave:
-        setHovered(QStyle::SC_None);
-        break;
-    case QEvent::Resize:
-        updateShape();
-        break;
+    case QEvent::Leave: setHovered(QStyle::SC_None); break;
+    case QEvent::Resize: updateShape(); break;
     case QEvent::WindowStateChange:
     case QEvent::WindowTitleChange:
     case QEvent::WindowIconChange:
-    case QEvent::ActivationChange:
-        repaintTitle();
-        break;
-    default:
-        break;
+    case QEvent::ActivationChange: repaintTitle(); break;
+    default: break;
     }
     return false;
 }
@@ -336,8 +310,8 @@ void WindowFrame::move(QMouseEvent *event)
 bool WindowFrame::release(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    if (event->button() == Qt::RightButton && m_systemMenu && titleBarRect().contains(pos)
-        && buttonAt(pos) == QStyle::SC_None) {
+    if (event->button() == Qt::RightButton && m_systemMenu && titleBarRect().contains(pos) &&
+        buttonAt(pos) == QStyle::SC_None) {
         m_systemMenu->popup(event->globalPosition().toPoint());
         return true;
     }
@@ -406,18 +380,13 @@ bool WindowFrame::keyDuringDrag(QKeyEvent *event)
     QPoint step;
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        endKeyboardDrag(true);
-        return true;
-    case Qt::Key_Escape:
-        endKeyboardDrag(false);
-        return true;
+    case Qt::Key_Enter: endKeyboardDrag(true); return true;
+    case Qt::Key_Escape: endKeyboardDrag(false); return true;
     case Qt::Key_Left: step = QPoint(-KeyStep, 0); break;
     case Qt::Key_Right: step = QPoint(KeyStep, 0); break;
     case Qt::Key_Up: step = QPoint(0, -KeyStep); break;
     case Qt::Key_Down: step = QPoint(0, KeyStep); break;
-    default:
-        return true;
+    default: return true;
     }
     const QPoint to = QCursor::pos() + step;
     QCursor::setPos(to);
@@ -438,8 +407,9 @@ void WindowFrame::endKeyboardDrag(bool keep)
 bool WindowFrame::onIcon(QPoint pos) const
 {
     const QStyleOptionTitleBar option = titleBarOption();
-    return (option.subControls & QStyle::SC_TitleBarSysMenu)
-        && m_window->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarSysMenu, m_window)
+    return (option.subControls & QStyle::SC_TitleBarSysMenu) &&
+           m_window->style()
+               ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarSysMenu, m_window)
                .contains(pos);
 }
 
@@ -451,9 +421,10 @@ void WindowFrame::followMouse(QPoint global)
         return;
     }
     const QMargins frame = margins();
-    const QSize least = m_window->minimumSize()
-                            .expandedTo(m_window->minimumSizeHint())
-                            .expandedTo(QSize(frame.left() + frame.right() + 3 * CornerGrip, frame.top() + frame.bottom()));
+    const QSize least =
+        m_window->minimumSize()
+            .expandedTo(m_window->minimumSizeHint())
+            .expandedTo(QSize(frame.left() + frame.right() + 3 * CornerGrip, frame.top() + frame.bottom()));
     const QSize most = m_window->maximumSize();
     QRect g = m_startGeometry;
     if (m_dragEdges & Qt::LeftEdge)
@@ -490,25 +461,15 @@ void WindowFrame::setHovered(QStyle::SubControl control)
 void WindowFrame::act(QStyle::SubControl control)
 {
     switch (control) {
-    case QStyle::SC_TitleBarCloseButton:
-        m_window->close();
-        break;
+    case QStyle::SC_TitleBarCloseButton: m_window->close(); break;
     case QStyle::SC_TitleBarMaxButton:
-    case QStyle::SC_TitleBarNormalButton:
-        toggleMaximized();
-        break;
-    case QStyle::SC_TitleBarMinButton:
-        minimize();
-        break;
-    default:
-        break;
+    case QStyle::SC_TitleBarNormalButton: toggleMaximized(); break;
+    case QStyle::SC_TitleBarMinButton: minimize(); break;
+    default: break;
     }
 }
 
-void WindowFrame::minimize()
-{
-    m_window->showMinimized();
-}
+void WindowFrame::minimize() { m_window->showMinimized(); }
 
 void WindowFrame::restore()
 {
@@ -540,7 +501,8 @@ void WindowFrame::updateShape()
 {
     // Rounded corners of the frame: outside them is not part of the window.
     // The offscreen platforms have no window shapes.
-    static const bool shapes = QGuiApplication::platformName() != u"offscreen" && QGuiApplication::platformName() != u"minimal";
+    static const bool shapes =
+        QGuiApplication::platformName() != u"offscreen" && QGuiApplication::platformName() != u"minimal";
     if (!shapes)
         return;
     const QRegion shape = m_skin->tiles(m_section, SkinState::Normal).cornerShape(m_window->rect());

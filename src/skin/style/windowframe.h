@@ -27,8 +27,7 @@ class SystemMenu;
 // it offers that, else by following the mouse. A move or resize starts only
 // once the pointer has gone past the drag distance with the button held, and
 // never outlives the button; the icon and a right click open the system menu.
-class WindowFrame : public QObject
-{
+class WindowFrame : public QObject {
     Q_OBJECT
 public:
     // `flags` are the window's flags before it was made frameless; they

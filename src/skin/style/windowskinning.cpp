@@ -63,8 +63,10 @@ QStyle::StandardPixmap pixmapOf(QDialogButtonBox::StandardButton button)
     switch (button) {
     case QDialogButtonBox::Ok: return QStyle::SP_DialogOkButton;
     case QDialogButtonBox::Cancel: return QStyle::SP_DialogCancelButton;
-    case QDialogButtonBox::Yes: case QDialogButtonBox::YesToAll: return QStyle::SP_DialogYesButton;
-    case QDialogButtonBox::No: case QDialogButtonBox::NoToAll: return QStyle::SP_DialogNoButton;
+    case QDialogButtonBox::Yes:
+    case QDialogButtonBox::YesToAll: return QStyle::SP_DialogYesButton;
+    case QDialogButtonBox::No:
+    case QDialogButtonBox::NoToAll: return QStyle::SP_DialogNoButton;
     case QDialogButtonBox::Apply: return QStyle::SP_DialogApplyButton;
     case QDialogButtonBox::Close: return QStyle::SP_DialogCloseButton;
     case QDialogButtonBox::Reset: return QStyle::SP_DialogResetButton;
@@ -72,8 +74,9 @@ QStyle::StandardPixmap pixmapOf(QDialogButtonBox::StandardButton button)
     case QDialogButtonBox::Save: return QStyle::SP_DialogSaveButton;
     case QDialogButtonBox::Discard: return QStyle::SP_DialogDiscardButton;
     case QDialogButtonBox::Open: return QStyle::SP_DialogOpenButton;
-    case QDialogButtonBox::Abort: case QDialogButtonBox::Ignore: case QDialogButtonBox::Retry:
-        return QStyle::SP_DialogCancelButton;
+    case QDialogButtonBox::Abort:
+    case QDialogButtonBox::Ignore:
+    case QDialogButtonBox::Retry: return QStyle::SP_DialogCancelButton;
     default: return QStyle::SP_CustomBase;
     }
 }

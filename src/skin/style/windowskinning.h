@@ -18,8 +18,7 @@ class SkinPainter;
 class SkinStyle;
 
 // What a window looked like before it took the skin, to give it back.
-struct SkinnedWindow
-{
+struct SkinnedWindow {
     QPointer<QWidget> window;
     const QMetaObject *type = nullptr; // a window being destroyed no longer reports it
     rules::WindowRule rule;
@@ -33,8 +32,7 @@ struct SkinnedWindow
 // Puts the skin on a window and its controls and takes it off again: style,
 // palette and, for framed windows, the self-drawn frame. The client area
 // keeps its size; the frame adds to the outer size.
-class WindowSkinning
-{
+class WindowSkinning {
 public:
     WindowSkinning(SkinStyle *style, std::shared_ptr<const SkinPainter> skin, const TsSkinManager &manager);
 

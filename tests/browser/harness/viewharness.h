@@ -60,12 +60,11 @@ public:
     bool Navigate(const QString &path, int timeoutMs = 20000)
     {
         const QString token = browser::ArchiveRegistry::TokenFor(QFileInfo(path).absoluteFilePath());
-        return LoadUntil([&] { browser_->Navigate(path); }, [&] { return browser::ArchiveRegistry::TokenOf(View()->url()) == token; },
-                         timeoutMs);
+        return LoadUntil([&] { browser_->Navigate(path); },
+                         [&] { return browser::ArchiveRegistry::TokenOf(View()->url()) == token; }, timeoutMs);
     }
     // Runs a command and waits for a finished load after which `shown` holds.
-    bool LoadUntil(const std::function<void()> &command, const std::function<bool()> &shown,
-                   int timeoutMs = 20000)
+    bool LoadUntil(const std::function<void()> &command, const std::function<bool()> &shown, int timeoutMs = 20000)
     {
         bool done = false;
         QEventLoop loop;
@@ -118,12 +117,14 @@ public:
     // to stay, waits until it has seen the click.
     bool Click(const QString &id, bool pageStays)
     {
-        const QVariantList r = Evaluate(
-            QStringLiteral("(function(){var e=document.getElementById('%1');"
-                           "e.addEventListener('click',function(){"
-                           "document.documentElement.setAttribute('data-clicked','%1');},{once:true});"
-                           "e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
-                           "return [r.left + r.width / 2, r.top + r.height / 2];})()").arg(id)).toList();
+        const QVariantList r =
+            Evaluate(QStringLiteral("(function(){var e=document.getElementById('%1');"
+                                    "e.addEventListener('click',function(){"
+                                    "document.documentElement.setAttribute('data-clicked','%1');},{once:true});"
+                                    "e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
+                                    "return [r.left + r.width / 2, r.top + r.height / 2];})()")
+                         .arg(id))
+                .toList();
         if (r.size() != 2)
             return false;
         QTest::mouseClick(View()->focusProxy(), Qt::LeftButton, {}, QPoint(r[0].toInt(), r[1].toInt()));
@@ -158,17 +159,17 @@ private:
 
 // main() for a QtTest class that uses the engine: schemes before the
 // application, the engine released before it goes.
-#define BROWSER_TEST_MAIN(TestClass)                                                                   \
-    int main(int argc, char **argv)                                                                    \
-    {                                                                                                  \
-        browser::BrowserEngine::RegisterSchemes();                                                     \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                    \
-        QApplication app(argc, argv);                                                                  \
-        int rc;                                                                                        \
-        {                                                                                              \
-            TestClass test;                                                                            \
-            rc = QTest::qExec(&test, argc, argv);                                                      \
-        }                                                                                              \
-        browser::BrowserEngine::Release();                                                             \
-        return rc;                                                                                     \
+#define BROWSER_TEST_MAIN(TestClass)                                                                                   \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        browser::BrowserEngine::RegisterSchemes();                                                                     \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                                    \
+        QApplication app(argc, argv);                                                                                  \
+        int rc;                                                                                                        \
+        {                                                                                                              \
+            TestClass test;                                                                                            \
+            rc = QTest::qExec(&test, argc, argv);                                                                      \
+        }                                                                                                              \
+        browser::BrowserEngine::Release();                                                                             \
+        return rc;                                                                                                     \
     }
