@@ -23,6 +23,7 @@ work=$WRITE_NOTHING_WORK
 fail() {
   echo "write_nothing: FAIL: $*" >&2
   [ -f "$work/stderr" ] && grep -E "ERROR|SUMMARY|runtime error|leak" "$work/stderr" | head -20 >&2
+  [ -s "$work/stderr" ] && { echo "the program's last words:"; tail -n 20 "$work/stderr"; } >&2
   [ -n "${WRITE_NOTHING_SHOTS:-}" ] && import -window root "$WRITE_NOTHING_SHOTS/fail.png" 2>/dev/null
   exit 1
 }

@@ -15,7 +15,12 @@ repeats=${6:-2}
 
 . "$(dirname "$0")/in_fresh_folder.sh"
 shots=${SMOKE_SHOTS:-$SMOKE_WORK}
-fail() { echo "manners[$mode]: FAIL: $*" >&2; import -window root "$shots/fail-$mode.png" 2>/dev/null || true; exit 1; }
+fail() {
+  echo "manners[$mode]: FAIL: $*" >&2
+  import -window root "$shots/fail-$mode.png" 2>/dev/null || true
+  [ -s "$SMOKE_WORK/stderr" ] && { echo "the program's last words:"; tail -n 20 "$SMOKE_WORK/stderr"; } >&2
+  exit 1
+}
 say() { echo "manners[$mode]: $*"; }
 if [ "$mode" = wm ]; then
   openbox >/dev/null 2>&1 &
