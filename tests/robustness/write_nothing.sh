@@ -15,7 +15,8 @@ if [ -z "${WRITE_NOTHING_INNER:-}" ]; then
   chmod 700 "$work/runtime"
   cp -r "$data" "$work/course/Data"
   export WRITE_NOTHING_INNER=1 WRITE_NOTHING_WORK=$work
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  # -noreset: the server outlives each of its clients, as a desktop session's does.
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
   exit $?
 fi
 
