@@ -80,13 +80,9 @@ QTWEBENGINEPROCESS_PATH=/nonexistent/QtWebEngineProcess "$exe" 2>"$SMOKE_WORK/st
 pid=$!
 box=$(find_window 'Application Error') || fail "no start-up failure box"
 import -window root "$shots/startup-failure.png"
-# Dismiss it as a user would, with Enter, until the program has gone.
-for _ in $(seq 100); do
-  kill -0 $pid 2>/dev/null || break
-  xdotool windowfocus "$box" key Return 2>/dev/null || true
-  sleep 0.2
-done
-wait_exit $pid "after the start-up failure box"
+# Dismissed as a user would, with one Enter on the box in front.
+xdotool windowfocus "$box" key Return
+wait_exit $pid "after Enter on the start-up failure box"
 [ "$rc" -eq 1 ] || fail "exit code $rc after the start-up failure"
 out=$(QT_QPA_PLATFORM=offscreen QTWEBENGINEPROCESS_PATH=/nonexistent/QtWebEngineProcess "$exe" 2>&1) && rc=0 || rc=$?
 [ "$rc" -eq 1 ] || fail "headless start-up failure gave code $rc"
