@@ -11,6 +11,7 @@
 
 #include "support/boxcloser.h"
 #include "support/fixturecourse.h"
+#include "support/loaduntil.h"
 #include "support/splashdismisser.h"
 
 #include <QAccessible>
@@ -81,9 +82,8 @@ class MainWindowTest : public QObject {
     // Runs a command and waits until its page has loaded.
     bool LoadBy(const std::function<void()> &command)
     {
-        QSignalSpy loaded(View(), &QWebEngineView::loadFinished);
-        command();
-        return loaded.wait(20000) || loaded.count() > 0;
+        return LoadUntil(
+            View(), command, [] { return true; }, 20000);
     }
     QString ShownToken() { return browser::ArchiveRegistry::TokenOf(View()->url()); }
 
