@@ -86,6 +86,11 @@ case "$(xprop -id "$splash" _NET_WM_STATE)" in
   *_NET_WM_STATE_SKIP_TASKBAR*) ;;
   *) fail "the title window has a task-bar entry: $(xprop -id "$splash" _NET_WM_STATE)" ;;
 esac
+# Held above the main window it blocks (a window manager that activates the
+# main window late raised it over the title window, and a click was lost).
+owner=$(xprop -id "$splash" WM_TRANSIENT_FOR | awk '{ print $NF }')
+[ "$owner" = "$(printf 0x%x "$first_id")" ] ||
+  fail "the title window is not held above the main window: WM_TRANSIENT_FOR $owner, main $(printf 0x%x "$first_id")"
 xdotool mousemove 497 498 click 1
 until_long gone Form2 || fail "the title window stayed"
 main=$first_id
