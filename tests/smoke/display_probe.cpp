@@ -9,8 +9,10 @@
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -45,7 +47,13 @@ int main()
     if (const int now = Clients(observer); now != before + 1)
         return Fail("the probe's connection closed before the application has its own", before, now);
     windowing::native::EndDisplayProbe();
-    if (const int now = Clients(observer); now != before)
+    // The server learns of a closed connection a little later.
+    int now = Clients(observer);
+    for (int i = 0; i < 500 && now != before; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        now = Clients(observer);
+    }
+    if (now != before)
         return Fail("the probe's connection outlived EndDisplayProbe", before, now);
     xcb_disconnect(observer);
     std::printf("display_probe: the probe's connection is held until it is ended, then closed\n");
