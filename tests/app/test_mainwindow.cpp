@@ -85,6 +85,13 @@ class MainWindowTest : public QObject {
         return LoadUntil(
             View(), command, [] { return true; }, 20000);
     }
+    // Runs a command and waits until the course's page `number` has loaded.
+    bool LoadBy(const std::function<void()> &command, int number)
+    {
+        const QString token = TokenOfPage(QDir::currentPath(), number);
+        return LoadUntil(
+            View(), command, [&] { return ShownToken() == token; }, 20000);
+    }
     QString ShownToken() { return browser::ArchiveRegistry::TokenOf(View()->url()); }
 
 private slots:
@@ -203,8 +210,7 @@ private slots:
     {
         BoxCloser boxes;
         const QString dir = QDir::currentPath();
-        QVERIFY(LoadBy([] { Form1->N3Click(); }));
-        QCOMPARE(ShownToken(), TokenOfPage(dir, 1));
+        QVERIFY(LoadBy([] { Form1->N3Click(); }, 1));
         // Back with nothing before: no box, nothing changes (no load starts
         // within the bound; one that does ends the wait at once).
         QSignalSpy started(View(), &QWebEngineView::loadStarted);
@@ -213,15 +219,11 @@ private slots:
         QVERIFY(!started.wait(500));
         QCOMPARE(ShownToken(), TokenOfPage(dir, 1));
 
-        QVERIFY(LoadBy([] { Form1->N11Click(); }));
-        QCOMPARE(ShownToken(), TokenOfPage(dir, 2));
+        QVERIFY(LoadBy([] { Form1->N11Click(); }, 2));
         QCOMPARE(View()->title(), QString("Лабораторная работа№1"));
-        QVERIFY(LoadBy([] { Form1->N41Click(); }));
-        QCOMPARE(ShownToken(), TokenOfPage(dir, 5));
-        QVERIFY(LoadBy([] { Form1->sSpeedButton1Click(); }));
-        QCOMPARE(ShownToken(), TokenOfPage(dir, 2));
-        QVERIFY(LoadBy([] { Form1->sSpeedButton3Click(); }));
-        QCOMPARE(ShownToken(), TokenOfPage(dir, 5));
+        QVERIFY(LoadBy([] { Form1->N41Click(); }, 5));
+        QVERIFY(LoadBy([] { Form1->sSpeedButton1Click(); }, 2));
+        QVERIFY(LoadBy([] { Form1->sSpeedButton3Click(); }, 5));
         QCOMPARE(boxes.texts, QStringList());
     }
 
@@ -231,8 +233,7 @@ private slots:
         QVERIFY(LoadBy([] { Form1->N41Click(); }));
         QVERIFY(LoadBy([] { Form1->sSpeedButton2->click(); }));
         QVERIFY(LoadBy([] { Form1->sSpeedButton2->click(); })); // shown again in place
-        QVERIFY(LoadBy([] { Form1->sSpeedButton1->click(); }));
-        QCOMPARE(ShownToken(), TokenOfPage(dir, 5));
+        QVERIFY(LoadBy([] { Form1->sSpeedButton1->click(); }, 5));
     }
 
     void everyCommandOpensItsPage()
@@ -245,11 +246,9 @@ private slots:
             items << (a->menu() ? a->menu()->actions() : QList<QAction *>{a});
         QCOMPARE(items.size(), 12);
         for (int page = 1; page <= 12; ++page) {
-            QVERIFY(LoadBy([&] { items[page - 1]->trigger(); }));
-            QVERIFY2(ShownToken() == TokenOfPage(dir, page), qPrintable(items[page - 1]->objectName()));
+            QVERIFY2(LoadBy([&] { items[page - 1]->trigger(); }, page), qPrintable(items[page - 1]->objectName()));
         }
-        QVERIFY(LoadBy([] { Form1->sSpeedButton2->click(); })); // Home, through its binding
-        QCOMPARE(ShownToken(), TokenOfPage(dir, 1));
+        QVERIFY(LoadBy([] { Form1->sSpeedButton2->click(); }, 1)); // Home, through its binding
     }
 
     void pageShowsPictureAndStyle()
@@ -275,8 +274,7 @@ private slots:
         QWidget *target = View()->focusProxy();
         QVERIFY(LoadBy([&] { QTest::mouseClick(target, Qt::LeftButton, {}, link.center()); }));
         QTRY_COMPARE(ShownToken(), TokenOfPage(dir, 2));
-        QVERIFY(LoadBy([] { Form1->sSpeedButton1Click(); }));
-        QCOMPARE(ShownToken(), TokenOfPage(dir, 1));
+        QVERIFY(LoadBy([] { Form1->sSpeedButton1Click(); }, 1));
     }
 
     void badInputShowsOurPage_data()
