@@ -151,9 +151,7 @@ public:
             failures_ << "the bare view did not show the introduction";
         // The first command only after the introduction has come: the engine
         // reports one end for loads of one site that overlap.
-        if ((ours_->url().isEmpty() || ours_->page()->isLoading()) &&
-            !LoadUntil(
-                ours_, [] {}, [this] { return !ours_->url().isEmpty(); }, kTimeoutMs))
+        if (!WaitUntil([this] { return !ours_->url().isEmpty() && !ours_->page()->isLoading(); }, kTimeoutMs))
             failures_ << "the reader did not show the introduction";
         std::printf("soak: %d commands, seed %u, course %s\n", options_.commands, options_.seed,
                     qPrintable(options_.course));

@@ -9,9 +9,32 @@
 
 #include <functional>
 
+// Waits in an event loop of its own until `condition` holds; false after
+// the bound. (Polling with sleeps starves the engine's tasks on this thread.)
+inline bool WaitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return condition();
+}
+
 inline bool LoadUntil(QWebEngineView *view, const std::function<void()> &command, const std::function<bool()> &shown,
                       int timeoutMs)
 {
+    // A load of the step before still under way (a refused navigation ends
+    // a little after the click) would overlap the command's, and the engine
+    // reports overlapping loads as one, or not at all: the command waits.
+    if (!WaitUntil([view] { return !view->page()->isLoading(); }, timeoutMs))
+        return false;
     bool done = false;
     QEventLoop loop;
     QObject watch; // the connections end with this call
@@ -21,9 +44,7 @@ inline bool LoadUntil(QWebEngineView *view, const std::function<void()> &command
             loop.quit();
         }
     };
-    // A refused navigation of the step before (a link out of the textbook)
-    // may report its failed end only now, while the command's load of the
-    // same address is still under way: only an end that went well counts.
+    // A failed end is not the command's page (a refused navigation's).
     QObject::connect(view, &QWebEngineView::loadFinished, &watch, [&](bool ok) {
         if (ok)
             finishIfShown();
