@@ -9,8 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const auto package = skin::readSkinPackage(QByteArrayView(data, qsizetype(size)));
-    if (!package.ok()) {
-        if (package.errorMessage().isEmpty())
+    if (!package.has_value()) {
+        if (package.error().message.isEmpty())
             __builtin_trap(); // every refusal must say why
         return 0;
     }

@@ -5,8 +5,8 @@
 void probeSkinOptions(QByteArrayView text)
 {
     const auto parsed = skin::SkinOptions::parse(text);
-    if (!parsed.ok()) {
-        if (parsed.errorMessage().isEmpty())
+    if (!parsed.has_value()) {
+        if (parsed.error().message.isEmpty())
             __builtin_trap();
         return;
     }

@@ -35,7 +35,7 @@ void TestEmbeddedSkin::initTestCase()
     QVERIFY2(file.open(QIODevice::ReadOnly), "the resource :/skins/4444.asz is not linked in");
     m_bytes = file.readAll();
     auto package = skin::readSkinPackage(m_bytes);
-    QVERIFY2(package.ok(), qPrintable(package.errorMessage()));
+    QVERIFY2(package.has_value(), qPrintable(skin::ErrorMessage(package)));
     m_package = std::move(package).value();
 }
 
@@ -69,7 +69,7 @@ void TestEmbeddedSkin::optionsHaveTheSections()
     const QByteArray text = m_package.options()->data;
     QCOMPARE(text.count('\n'), text.count("\r\n")); // CR LF throughout
     auto parsed = skin::SkinOptions::parse(text);
-    QVERIFY2(parsed.ok(), qPrintable(parsed.errorMessage()));
+    QVERIFY2(parsed.has_value(), qPrintable(skin::ErrorMessage(parsed)));
     const skin::SkinOptions &options = parsed.value();
 
     QCOMPARE(options.sectionCount(), 62);
@@ -115,7 +115,7 @@ void TestEmbeddedSkin::bitmapsAreEightBitWithPalette()
 void TestEmbeddedSkin::everyPieceLiesInItsImage()
 {
     auto model = skin::SkinModel::fromPackage(m_package);
-    QVERIFY2(model.ok(), qPrintable(model.errorMessage()));
+    QVERIFY2(model.has_value(), qPrintable(skin::ErrorMessage(model)));
     QCOMPARE(model.value().version(), u"6.14");
     const skin::SkinOptions &options = model.value().options();
     for (const QString &section : options.sectionNames()) {

@@ -20,7 +20,7 @@ SkinModel modelWith(const QByteArray &moreOptions, const QByteArray &version = "
                                                    {"Master.bmp", tinyBitmap()},
                                                    {"Extra.bmp", tinyBitmap(QColor(20, 40, 160))}}));
     if (!model)
-        qFatal("fixture skin did not load: %s", qPrintable(model.errorMessage()));
+        qFatal("fixture skin did not load: %s", qPrintable(skin::ErrorMessage(model)));
     return std::move(model).value();
 }
 
@@ -198,8 +198,8 @@ void TestSkinModel::damagedSkinIsAnError()
     QFETCH(QList<skin::SkinPackageMember>, members);
     QFETCH(QString, reason);
     const auto model = SkinModel::fromPackage(packageOf(members));
-    QVERIFY(!model.ok());
-    QVERIFY2(model.errorMessage().contains(reason), qPrintable(model.errorMessage()));
+    QVERIFY(!model.has_value());
+    QVERIFY2(skin::ErrorMessage(model).contains(reason), qPrintable(skin::ErrorMessage(model)));
 }
 
 QTEST_GUILESS_MAIN(TestSkinModel)

@@ -29,7 +29,7 @@ void TestSkinOptions::parsesSectionsWithoutRegardToCase()
 {
     QFETCH(QByteArray, text);
     const auto options = SkinOptions::parse(text);
-    QVERIFY2(options.ok(), qPrintable(options.errorMessage()));
+    QVERIFY2(options.has_value(), qPrintable(skin::ErrorMessage(options)));
     const SkinOptions &o = options.value();
     QCOMPARE(o.sectionNames(), QStringList({"Form", "PANEL"}));
     QCOMPARE(o.value(u"FORM", u"COLOR"), QString("5"));
@@ -44,7 +44,7 @@ void TestSkinOptions::inheritsThroughParentClass()
                                             "[MIDDLE]\r\nPARENTCLASS=base\r\nB=middle\r\n"
                                             "[LEAF]\r\nparentclass=MIDDLE\r\nC=leaf\r\n"
                                             "[LEAF]\r\nC=repeated\r\nD=added\r\n");
-    QVERIFY(options.ok());
+    QVERIFY(options.has_value());
     const SkinOptions &o = options.value();
     QCOMPARE(o.sectionCount(), 3); // the repeated [LEAF] joins the first
     QCOMPARE(o.value(u"LEAF", u"A"), QString("base"));
@@ -62,7 +62,7 @@ void TestSkinOptions::cycleOrMissingParentEndsTheChain()
                                             "[C]\r\nPARENTCLASS=A\r\nY=c\r\n"
                                             "[SELF]\r\nPARENTCLASS=SELF\r\n"
                                             "[ORPHAN]\r\nPARENTCLASS=NOWHERE\r\nZ=o\r\n");
-    QVERIFY(options.ok());
+    QVERIFY(options.has_value());
     const SkinOptions &o = options.value();
     QCOMPARE(o.value(u"B", u"X"), QString("a")); // B -> C -> A
     QCOMPARE(o.value(u"A", u"Y"), QString("c"));
@@ -108,7 +108,7 @@ void TestSkinOptions::typedValues()
     QFETCH(QVariant, asBool);
 
     const auto options = SkinOptions::parse("[S]\r\nK=" + text.toLatin1() + "\r\n");
-    QVERIFY(options.ok());
+    QVERIFY(options.has_value());
     const SkinOptions &o = options.value();
     auto wrap = [](const auto &value) { return value ? QVariant::fromValue(*value) : QVariant(); };
     QCOMPARE(wrap(o.intValue(u"S", u"K")), asInt);
@@ -135,8 +135,8 @@ void TestSkinOptions::damagedTextIsAnError()
     QFETCH(QByteArray, text);
     QFETCH(QString, reason);
     const auto options = SkinOptions::parse(text);
-    QVERIFY(!options.ok());
-    QVERIFY2(options.errorMessage().contains(reason), qPrintable(options.errorMessage()));
+    QVERIFY(!options.has_value());
+    QVERIFY2(skin::ErrorMessage(options).contains(reason), qPrintable(skin::ErrorMessage(options)));
 }
 
 QTEST_GUILESS_MAIN(TestSkinOptions)

@@ -57,7 +57,7 @@ void TestSkinPackage::readsMembersInOrder()
     const QByteArray bytes = "ASzf" + int32(3) + member("Options.dat", "[A]\r\n") + member("Empty", "") +
                              member("b.bmp", QByteArray(5000, 'x'));
     const auto package = readSkinPackage(bytes);
-    QVERIFY2(package.ok(), qPrintable(package.errorMessage()));
+    QVERIFY2(package.has_value(), qPrintable(skin::ErrorMessage(package)));
     const auto &members = package.value().members();
     QCOMPARE(members.size(), 3);
     QCOMPARE(members[0].name, u"Options.dat");
@@ -65,7 +65,7 @@ void TestSkinPackage::readsMembersInOrder()
     QCOMPARE(members[1].data, QByteArray());
     QCOMPARE(members[2].data, QByteArray(5000, 'x'));
 
-    QVERIFY(readSkinPackage("ASzf" + int32(0)).ok()); // an empty container is still a container
+    QVERIFY(readSkinPackage("ASzf" + int32(0)).has_value()); // an empty container is still a container
 }
 
 void TestSkinPackage::damagedPackageIsAnError_data()
@@ -107,8 +107,8 @@ void TestSkinPackage::damagedPackageIsAnError()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
     const auto package = readSkinPackage(bytes);
-    QVERIFY(!package.ok());
-    QVERIFY2(package.errorMessage().contains(reason), qPrintable(package.errorMessage()));
+    QVERIFY(!package.has_value());
+    QVERIFY2(skin::ErrorMessage(package).contains(reason), qPrintable(skin::ErrorMessage(package)));
 }
 
 void TestSkinPackage::looksUpOptionsAndImagesByCapitalName()
@@ -144,7 +144,7 @@ void TestSkinPackage::packerOutputReadsBackEqual()
     QCOMPARE(bytes, two.readAll()); // deterministic
 
     const auto package = readSkinPackage(bytes);
-    QVERIFY2(package.ok(), qPrintable(package.errorMessage()));
+    QVERIFY2(package.has_value(), qPrintable(skin::ErrorMessage(package)));
     const skin::SkinPackage expected({{"Options.dat", options}, {"Z.bmp", picture}, {"A.bmp", QByteArray(3000, 'a')}});
     QVERIFY(package.value() == expected);
     QCOMPARE(writeSkinPackage(expected).value(), bytes);
@@ -164,13 +164,13 @@ void TestSkinPackage::readsSkinFolder()
     writeFile(dir.filePath("Golden/sub/ignored.bmp"), "x");
 
     const auto package = skin::readSkinFolder(dir.filePath("Golden"));
-    QVERIFY2(package.ok(), qPrintable(package.errorMessage()));
+    QVERIFY2(package.has_value(), qPrintable(skin::ErrorMessage(package)));
     const skin::SkinPackage expected({{"options.DAT", "o"}, {"a.bmp", "a"}, {"b.bmp", "b"}});
     QVERIFY(package.value() == expected);
 
     writeFile(dir.filePath("Empty/a.bmp"), "a");
-    QVERIFY(!skin::readSkinFolder(dir.filePath("Empty")).ok());
-    QVERIFY(!skin::readSkinFolder(dir.filePath("Nowhere")).ok());
+    QVERIFY(!skin::readSkinFolder(dir.filePath("Empty")).has_value());
+    QVERIFY(!skin::readSkinFolder(dir.filePath("Nowhere")).has_value());
 }
 
 QTEST_GUILESS_MAIN(TestSkinPackage)

@@ -33,25 +33,25 @@ int main(int argc, char **argv)
     if (argc == 3) {
         skin::Result<skin::SkinPackage> whole = skin::readSkinFolder(folder);
         if (!whole)
-            return fail(whole.errorMessage());
+            return fail(whole.error().message);
         members = whole.value().members();
     }
     for (int i = 3; i < argc; ++i) {
         const QString name = QString::fromLocal8Bit(argv[i]);
         skin::Result<QByteArray> data = skin::readWholeFile(QDir(folder).filePath(name), skin::MaxMemberSize);
         if (!data)
-            return fail(data.errorMessage());
+            return fail(data.error().message);
         members.append({name, std::move(data).value()});
     }
 
     const skin::SkinPackage package(members);
     const skin::Result<QByteArray> bytes = skin::writeSkinPackage(package);
     if (!bytes)
-        return fail(bytes.errorMessage());
+        return fail(bytes.error().message);
     // What we write must read back as what we packed.
     const skin::Result<skin::SkinPackage> check = skin::readSkinPackage(bytes.value());
     if (!check || !(check.value() == package))
-        return fail(QStringLiteral("the package does not read back: ") + check.errorMessage());
+        return fail(QStringLiteral("the package does not read back: ") + check.error().message);
 
     QSaveFile file(output);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes.value()) != bytes.value().size() || !file.commit())

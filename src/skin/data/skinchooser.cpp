@@ -12,7 +12,7 @@ namespace {
 Result<SkinModel> modelFrom(const Result<SkinPackage> &package)
 {
     if (!package)
-        return SkinError{package.errorMessage()};
+        return Failure(package.error().message);
     return SkinModel::fromPackage(package.value());
 }
 
@@ -20,7 +20,7 @@ Result<SkinModel> readPackedFile(const QString &path)
 {
     Result<QByteArray> bytes = readWholeFile(path, MaxSkinSize);
     if (!bytes)
-        return SkinError{bytes.errorMessage()};
+        return Failure(bytes.error().message);
     return modelFrom(readSkinPackage(bytes.value()));
 }
 
@@ -58,7 +58,7 @@ SkinChoice chooseSkin(const QString &skinDirectory, const QString &skinName, con
             choice.model = std::make_shared<const SkinModel>(std::move(*fromFolder).value());
             return choice;
         }
-        choice.passedOver.append(choice.source + QStringLiteral(": ") + fromFolder->errorMessage());
+        choice.passedOver.append(choice.source + QStringLiteral(": ") + fromFolder->error().message);
     }
 
     if (internalSkins.isEmpty()) {
@@ -82,7 +82,7 @@ SkinChoice chooseSkin(const QString &skinDirectory, const QString &skinName, con
     } else {
         choice.origin = SkinOrigin::None;
         choice.passedOver.append(QStringLiteral("internal skin ") + stored->Name + QStringLiteral(": ") +
-                                 model.errorMessage());
+                                 model.error().message);
     }
     return choice;
 }

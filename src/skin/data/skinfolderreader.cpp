@@ -12,14 +12,14 @@ Result<QByteArray> readWholeFile(const QString &path, qsizetype limit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return SkinError{QStringLiteral("cannot open %1: %2").arg(path, file.errorString())};
+        return Failure(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
     if (file.size() > limit)
-        return SkinError{QStringLiteral("%1 is above the limit of %2 bytes").arg(path).arg(limit)};
+        return Failure(QStringLiteral("%1 is above the limit of %2 bytes").arg(path).arg(limit));
     QByteArray data = file.read(limit + 1);
     if (data.size() > limit)
-        return SkinError{QStringLiteral("%1 is above the limit of %2 bytes").arg(path).arg(limit)};
+        return Failure(QStringLiteral("%1 is above the limit of %2 bytes").arg(path).arg(limit));
     if (file.error() != QFileDevice::NoError)
-        return SkinError{QStringLiteral("cannot read %1: %2").arg(path, file.errorString())};
+        return Failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     return data;
 }
 
@@ -28,7 +28,7 @@ Result<SkinPackage> readSkinFolder(const QString &folder)
     const QDir dir(folder);
     const QString optionsPath = findFileIgnoringCase(dir, QStringLiteral("Options.dat"));
     if (optionsPath.isEmpty())
-        return SkinError{QStringLiteral("%1 holds no Options.dat").arg(folder)};
+        return Failure(QStringLiteral("%1 holds no Options.dat").arg(folder));
 
     QStringList names{QFileInfo(optionsPath).fileName()};
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -42,10 +42,10 @@ Result<SkinPackage> readSkinFolder(const QString &folder)
     for (const QString &name : names) {
         Result<QByteArray> data = readWholeFile(dir.filePath(name), MaxMemberSize);
         if (!data)
-            return SkinError{data.errorMessage()};
+            return Failure(data.error().message);
         total += data.value().size();
         if (total > MaxSkinSize)
-            return SkinError{QStringLiteral("%1 holds more than %2 bytes").arg(folder).arg(MaxSkinSize)};
+            return Failure(QStringLiteral("%1 holds more than %2 bytes").arg(folder).arg(MaxSkinSize));
         members.append({name, std::move(data).value()});
     }
     return SkinPackage(std::move(members));

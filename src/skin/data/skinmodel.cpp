@@ -86,20 +86,20 @@ Result<SkinModel> SkinModel::fromPackage(const SkinPackage &package)
 {
     const SkinPackageMember *optionsMember = package.options();
     if (!optionsMember)
-        return SkinError{QStringLiteral("the skin has no Options.dat")};
+        return Failure(QStringLiteral("the skin has no Options.dat"));
     Result<SkinOptions> options = SkinOptions::parse(optionsMember->data);
     if (!options)
-        return SkinError{QStringLiteral("Options.dat is damaged: ") + options.errorMessage()};
+        return Failure(QStringLiteral("Options.dat is damaged: ") + options.error().message);
 
     SkinModel model;
     model.m_options = std::move(options).value();
     if (!model.m_options.hasSection(GlobalSection))
-        return SkinError{QStringLiteral("Options.dat has no [GLOBALINFO] section")};
+        return Failure(QStringLiteral("Options.dat has no [GLOBALINFO] section"));
     const QString masterName = model.m_options.ownValue(GlobalSection, u"MASTERBITMAP").value_or(QString());
     if (masterName.isEmpty())
-        return SkinError{QStringLiteral("[GLOBALINFO] names no MASTERBITMAP")};
+        return Failure(QStringLiteral("[GLOBALINFO] names no MASTERBITMAP"));
     if (!package.imageByCapitalName(masterName))
-        return SkinError{QStringLiteral("the master bitmap %1 is not in the skin").arg(masterName)};
+        return Failure(QStringLiteral("the master bitmap %1 is not in the skin").arg(masterName));
 
     for (const SkinPackageMember &member : package.members()) {
         if (SkinPackage::isOptionsName(member.name))
@@ -111,7 +111,7 @@ Result<SkinModel> SkinModel::fromPackage(const SkinPackage &package)
     }
     model.m_master = model.m_images.value(masterName);
     if (model.m_master.isNull())
-        return SkinError{QStringLiteral("the master bitmap %1 cannot be decoded").arg(masterName)};
+        return Failure(QStringLiteral("the master bitmap %1 cannot be decoded").arg(masterName));
 
     model.m_version = versionText(model.m_options.ownValue(GlobalSection, u"VERSION").value_or(QString()));
     return model;

@@ -16,7 +16,7 @@ Result<SkinOptions> SkinOptions::parse(QByteArrayView text)
     if (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
     if (text.contains('\0'))
-        return SkinError{QStringLiteral("options text holds a NUL byte")};
+        return Failure(QStringLiteral("options text holds a NUL byte"));
 
     SkinOptions options;
     Section *current = nullptr;
@@ -31,10 +31,10 @@ Result<SkinOptions> SkinOptions::parse(QByteArrayView text)
 
         if (line.startsWith(u'[')) {
             if (!line.endsWith(u']') || line.size() < 3)
-                return SkinError{QStringLiteral("line %1: a section header must read [NAME]").arg(lineNumber)};
+                return Failure(QStringLiteral("line %1: a section header must read [NAME]").arg(lineNumber));
             const QStringView name = line.sliced(1, line.size() - 2).trimmed();
             if (name.isEmpty())
-                return SkinError{QStringLiteral("line %1: empty section name").arg(lineNumber)};
+                return Failure(QStringLiteral("line %1: empty section name").arg(lineNumber));
             const QString key = capitals(name);
             auto found = options.m_index.constFind(key);
             if (found == options.m_index.cend()) {
@@ -47,12 +47,12 @@ Result<SkinOptions> SkinOptions::parse(QByteArrayView text)
 
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0)
-            return SkinError{QStringLiteral("line %1 is neither [SECTION] nor KEY=VALUE").arg(lineNumber)};
+            return Failure(QStringLiteral("line %1 is neither [SECTION] nor KEY=VALUE").arg(lineNumber));
         const QStringView key = line.first(equals).trimmed();
         if (key.isEmpty())
-            return SkinError{QStringLiteral("line %1: empty key").arg(lineNumber)};
+            return Failure(QStringLiteral("line %1: empty key").arg(lineNumber));
         if (!current)
-            return SkinError{QStringLiteral("line %1: key before the first section").arg(lineNumber)};
+            return Failure(QStringLiteral("line %1: key before the first section").arg(lineNumber));
         const QString name = capitals(key);
         if (!current->values.contains(name))
             current->values.insert(name, line.sliced(equals + 1).trimmed().toString());

@@ -15,8 +15,6 @@ namespace {
 constexpr qsizetype MinMemberBytes = 4 + 1 + 4 + 8;
 constexpr qsizetype FirstInflateChunk = 64 * 1024;
 
-SkinError error(const QString &text) { return SkinError{text}; }
-
 class Cursor {
 public:
     explicit Cursor(QByteArrayView bytes) : m_bytes(bytes) {}
@@ -136,18 +134,18 @@ Result<SkinPackage> readSkinPackage(QByteArrayView bytes)
 {
     Cursor cursor(bytes);
     if (cursor.remaining() < 8)
-        return error(QStringLiteral("package is %1 bytes, too short for its header").arg(bytes.size()));
+        return Failure(QStringLiteral("package is %1 bytes, too short for its header").arg(bytes.size()));
     if (QByteArrayView(cursor.here(), 4) != QByteArrayView("ASzf"))
-        return error(QStringLiteral("package does not start with the signature \"ASzf\""));
+        return Failure(QStringLiteral("package does not start with the signature \"ASzf\""));
     cursor.skip(4);
 
     const qint32 count = *cursor.readInt32();
     if (count < 0)
-        return error(QStringLiteral("negative member count %1").arg(count));
+        return Failure(QStringLiteral("negative member count %1").arg(count));
     if (count > cursor.remaining() / MinMemberBytes)
-        return error(QStringLiteral("member count %1 cannot fit in the %2 bytes that follow")
-                         .arg(count)
-                         .arg(cursor.remaining()));
+        return Failure(QStringLiteral("member count %1 cannot fit in the %2 bytes that follow")
+                           .arg(count)
+                           .arg(cursor.remaining()));
 
     QList<SkinPackageMember> members;
     members.reserve(count);
@@ -158,39 +156,39 @@ Result<SkinPackage> readSkinPackage(QByteArrayView bytes)
 
         const std::optional<qint32> nameLength = cursor.readInt32();
         if (!nameLength)
-            return error(where + QStringLiteral("name length runs past the end"));
+            return Failure(where + QStringLiteral("name length runs past the end"));
         if (*nameLength <= 0 || *nameLength > MaxMemberNameLength)
-            return error(
+            return Failure(
                 where +
                 QStringLiteral("name length %1 is not between 1 and %2").arg(*nameLength).arg(MaxMemberNameLength));
         if (*nameLength > cursor.remaining())
-            return error(where + QStringLiteral("name of %1 bytes runs past the end").arg(*nameLength));
+            return Failure(where + QStringLiteral("name of %1 bytes runs past the end").arg(*nameLength));
         const QString name = QString::fromLatin1(cursor.here(), *nameLength);
         cursor.skip(*nameLength);
 
         const std::optional<qint32> size = cursor.readInt32();
         if (!size)
-            return error(where + QStringLiteral("unpacked size runs past the end"));
+            return Failure(where + QStringLiteral("unpacked size runs past the end"));
         if (*size < 0)
-            return error(where + QStringLiteral("negative unpacked size %1").arg(*size));
+            return Failure(where + QStringLiteral("negative unpacked size %1").arg(*size));
         if (*size > MaxMemberSize)
-            return error(where +
-                         QStringLiteral("unpacked size %1 is above the limit of %2").arg(*size).arg(MaxMemberSize));
+            return Failure(where +
+                           QStringLiteral("unpacked size %1 is above the limit of %2").arg(*size).arg(MaxMemberSize));
         total += *size;
         if (total > MaxSkinSize)
-            return error(where + QStringLiteral("the members add up to more than %1 bytes").arg(MaxSkinSize));
+            return Failure(where + QStringLiteral("the members add up to more than %1 bytes").arg(MaxSkinSize));
         if (cursor.remaining() == 0)
-            return error(where + QStringLiteral("zlib stream is missing"));
+            return Failure(where + QStringLiteral("zlib stream is missing"));
 
         InflateResult inflated = inflateExactly(cursor.here(), cursor.remaining(), *size);
         if (!inflated.error.isEmpty())
-            return error(where + QStringLiteral("\"%1\" ").arg(name) + inflated.error);
+            return Failure(where + QStringLiteral("\"%1\" ").arg(name) + inflated.error);
         cursor.skip(inflated.consumed);
         members.append({name, std::move(inflated.data)});
     }
 
     if (cursor.remaining() != 0)
-        return error(QStringLiteral("%1 trailing bytes after the last member").arg(cursor.remaining()));
+        return Failure(QStringLiteral("%1 trailing bytes after the last member").arg(cursor.remaining()));
     return SkinPackage(std::move(members));
 }
 

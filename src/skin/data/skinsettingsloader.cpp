@@ -296,7 +296,7 @@ private:
         } else if (field == u"Data") {
             Result<QByteArray> data = readWholeFile(raw.toString(), MaxSkinSize);
             if (!data) {
-                problem(QStringLiteral("InternalSkins[%1].Data: %2").arg(index).arg(data.errorMessage()));
+                problem(QStringLiteral("InternalSkins[%1].Data: %2").arg(index).arg(data.error().message));
                 return;
             }
             skin.Data = std::move(data).value();
@@ -347,7 +347,7 @@ QStringList loadSkinSettingsFile(TsSkinManager &manager, const QString &path)
     if (!table) {
         manager.beginLoading();
         manager.endLoading();
-        return {table.errorMessage()};
+        return {table.error().message};
     }
     return loadSkinSettings(manager, table.value());
 }
