@@ -8,7 +8,7 @@
 
 namespace skin {
 
-Result<QByteArray> readWholeFile(const QString &path, qsizetype limit)
+Result<QByteArray> ReadWholeFile(const QString &path, qsizetype limit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -23,10 +23,10 @@ Result<QByteArray> readWholeFile(const QString &path, qsizetype limit)
     return data;
 }
 
-Result<SkinPackage> readSkinFolder(const QString &folder)
+Result<SkinPackage> ReadSkinFolder(const QString &folder)
 {
     const QDir dir(folder);
-    const QString optionsPath = findFileIgnoringCase(dir, QStringLiteral("Options.dat"));
+    const QString optionsPath = FindFileIgnoringCase(dir, QStringLiteral("Options.dat"));
     if (optionsPath.isEmpty())
         return Failure(QStringLiteral("%1 holds no Options.dat").arg(folder));
 
@@ -40,7 +40,7 @@ Result<SkinPackage> readSkinFolder(const QString &folder)
     QList<SkinPackageMember> members;
     qsizetype total = 0;
     for (const QString &name : names) {
-        Result<QByteArray> data = readWholeFile(dir.filePath(name), MaxMemberSize);
+        Result<QByteArray> data = ReadWholeFile(dir.filePath(name), MaxMemberSize);
         if (!data)
             return Failure(data.error().message);
         total += data.value().size();

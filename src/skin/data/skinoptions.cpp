@@ -7,11 +7,11 @@ namespace {
 
 const QString ParentKey = QStringLiteral("PARENTCLASS");
 
-QString capitals(QStringView text) { return text.toString().toUpper(); }
+QString Capitals(QStringView text) { return text.toString().toUpper(); }
 
 } // namespace
 
-Result<SkinOptions> SkinOptions::parse(QByteArrayView text)
+Result<SkinOptions> SkinOptions::Parse(QByteArrayView text)
 {
     if (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
@@ -35,13 +35,13 @@ Result<SkinOptions> SkinOptions::parse(QByteArrayView text)
             const QStringView name = line.sliced(1, line.size() - 2).trimmed();
             if (name.isEmpty())
                 return Failure(QStringLiteral("line %1: empty section name").arg(lineNumber));
-            const QString key = capitals(name);
-            auto found = options.m_index.constFind(key);
-            if (found == options.m_index.cend()) {
-                found = options.m_index.insert(key, options.m_sections.size());
-                options.m_sections.append({name.toString(), {}});
+            const QString key = Capitals(name);
+            auto found = options.index_.constFind(key);
+            if (found == options.index_.cend()) {
+                found = options.index_.insert(key, options.sections_.size());
+                options.sections_.append({name.toString(), {}});
             }
-            current = &options.m_sections[*found];
+            current = &options.sections_[*found];
             continue;
         }
 
@@ -53,107 +53,107 @@ Result<SkinOptions> SkinOptions::parse(QByteArrayView text)
             return Failure(QStringLiteral("line %1: empty key").arg(lineNumber));
         if (!current)
             return Failure(QStringLiteral("line %1: key before the first section").arg(lineNumber));
-        const QString name = capitals(key);
+        const QString name = Capitals(key);
         if (!current->values.contains(name))
             current->values.insert(name, line.sliced(equals + 1).trimmed().toString());
     }
-    for (Section &section : options.m_sections) {
+    for (Section &section : options.sections_) {
         const auto parent = section.values.constFind(ParentKey);
         if (parent != section.values.cend())
-            section.parent = options.m_index.value(capitals(*parent), -1);
+            section.parent = options.index_.value(Capitals(*parent), -1);
     }
     return options;
 }
 
-QStringList SkinOptions::sectionNames() const
+QStringList SkinOptions::SectionNames() const
 {
     QStringList names;
-    names.reserve(m_sections.size());
-    for (const Section &section : m_sections)
+    names.reserve(sections_.size());
+    for (const Section &section : sections_)
         names.append(section.name);
     return names;
 }
 
-const SkinOptions::Section *SkinOptions::find(QStringView section) const
+const SkinOptions::Section *SkinOptions::Find(QStringView section) const
 {
-    const auto found = m_index.constFind(capitals(section));
-    return found == m_index.cend() ? nullptr : &m_sections[*found];
+    const auto found = index_.constFind(Capitals(section));
+    return found == index_.cend() ? nullptr : &sections_[*found];
 }
 
-const SkinOptions::Section *SkinOptions::parentOf(const Section &section) const
+const SkinOptions::Section *SkinOptions::ParentOf(const Section &section) const
 {
-    return section.parent < 0 ? nullptr : &m_sections[section.parent];
+    return section.parent < 0 ? nullptr : &sections_[section.parent];
 }
 
-bool SkinOptions::hasSection(QStringView section) const { return find(section) != nullptr; }
+bool SkinOptions::HasSection(QStringView section) const { return Find(section) != nullptr; }
 
-std::optional<QString> SkinOptions::ownValue(QStringView section, QStringView key) const
+std::optional<QString> SkinOptions::OwnValue(QStringView section, QStringView key) const
 {
-    const Section *own = find(section);
+    const Section *own = Find(section);
     if (!own)
         return std::nullopt;
-    const auto found = own->values.constFind(capitals(key));
+    const auto found = own->values.constFind(Capitals(key));
     return found == own->values.cend() ? std::nullopt : std::optional<QString>(*found);
 }
 
-std::optional<QString> SkinOptions::value(QStringView section, QStringView key) const
+std::optional<QString> SkinOptions::Value(QStringView section, QStringView key) const
 {
-    const QString wanted = capitals(key);
-    const Section *current = find(section);
+    const QString wanted = Capitals(key);
+    const Section *current = Find(section);
     // A chain longer than the number of sections has come round in a cycle.
-    for (qsizetype steps = 0; current && steps < m_sections.size(); ++steps) {
+    for (qsizetype steps = 0; current && steps < sections_.size(); ++steps) {
         const auto found = current->values.constFind(wanted);
         if (found != current->values.cend())
             return *found;
-        current = parentOf(*current);
+        current = ParentOf(*current);
     }
     return std::nullopt;
 }
 
-QStringList SkinOptions::ancestry(QStringView section) const
+QStringList SkinOptions::Ancestry(QStringView section) const
 {
     QStringList chain;
     QSet<const Section *> seen;
-    for (const Section *current = find(section); current && !seen.contains(current); current = parentOf(*current)) {
+    for (const Section *current = Find(section); current && !seen.contains(current); current = ParentOf(*current)) {
         seen.insert(current);
         chain.append(current->name);
     }
     return chain;
 }
 
-QString SkinOptions::stringValue(QStringView section, QStringView key, const QString &fallback) const
+QString SkinOptions::StringValue(QStringView section, QStringView key, const QString &fallback) const
 {
-    return value(section, key).value_or(fallback);
+    return Value(section, key).value_or(fallback);
 }
 
-std::optional<int> SkinOptions::intValue(QStringView section, QStringView key) const
+std::optional<int> SkinOptions::IntValue(QStringView section, QStringView key) const
 {
-    const std::optional<QString> text = value(section, key);
-    return text ? parseSkinInt(*text) : std::nullopt;
+    const std::optional<QString> text = Value(section, key);
+    return text ? ParseSkinInt(*text) : std::nullopt;
 }
 
-std::optional<QColor> SkinOptions::colorValue(QStringView section, QStringView key) const
+std::optional<QColor> SkinOptions::ColorValue(QStringView section, QStringView key) const
 {
-    const std::optional<QString> text = value(section, key);
-    return text ? parseSkinColor(*text) : std::nullopt;
+    const std::optional<QString> text = Value(section, key);
+    return text ? ParseSkinColor(*text) : std::nullopt;
 }
 
-std::optional<QRect> SkinOptions::rectValue(QStringView section, QStringView key) const
+std::optional<QRect> SkinOptions::RectValue(QStringView section, QStringView key) const
 {
-    const std::optional<QString> text = value(section, key);
-    return text ? parseSkinRect(*text) : std::nullopt;
+    const std::optional<QString> text = Value(section, key);
+    return text ? ParseSkinRect(*text) : std::nullopt;
 }
 
-std::optional<bool> SkinOptions::boolValue(QStringView section, QStringView key) const
+std::optional<bool> SkinOptions::BoolValue(QStringView section, QStringView key) const
 {
-    const std::optional<QString> text = value(section, key);
-    return text ? parseSkinBool(*text) : std::nullopt;
+    const std::optional<QString> text = Value(section, key);
+    return text ? ParseSkinBool(*text) : std::nullopt;
 }
 
-std::optional<SkinGradient> SkinOptions::gradientValue(QStringView section, QStringView key) const
+std::optional<SkinGradient> SkinOptions::GradientValue(QStringView section, QStringView key) const
 {
-    const std::optional<QString> text = value(section, key);
-    return text ? parseSkinGradient(*text) : std::nullopt;
+    const std::optional<QString> text = Value(section, key);
+    return text ? ParseSkinGradient(*text) : std::nullopt;
 }
 
 } // namespace skin
