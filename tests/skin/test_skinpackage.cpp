@@ -94,7 +94,8 @@ void TestSkinPackage::damagedPackageIsAnError_data()
     QTest::newRow("inflates to fewer") << rawPackage(1, {{"a", 11, stream}}) << "10 bytes, 11 declared";
     QTest::newRow("tiny stream, huge output") << rawPackage(1, {{"a", 1000, bombStream()}}) << "more than the 1000";
     QTest::newRow("truncated stream") << rawPackage(1, {{"a", 10, stream.first(stream.size() - 3)}}) << "truncated";
-    QTest::newRow("bad zlib header") << rawPackage(1, {{"a", 10, "\x78\x00" + stream.sliced(2)}}) << "damaged";
+    QTest::newRow("bad zlib header") << rawPackage(1, {{"a", 10, QByteArray("\x78\x00", 2) + stream.sliced(2)}})
+                                     << "damaged";
     QTest::newRow("raw deflate, no zlib wrapper") << rawPackage(1, {{"a", 10, stream.sliced(2)}}) << "damaged";
     QTest::newRow("bad checksum") << rawPackage(1, {{"a", 10, stream.first(stream.size() - 1) + "\x01"}}) << "damaged";
     QTest::newRow("trailing bytes") << rawPackage(1, {{"a", 10, stream}}, "xyz") << "3 trailing bytes";

@@ -7,7 +7,8 @@
 Outcome<QByteArray> toWindows1251(const QString &text)
 {
     iconv_t cd = iconv_open("WINDOWS-1251", "UTF-32LE");
-    if (cd == iconv_t(-1))
+    // (iconv_t)-1 is how iconv_open reports failure.
+    if (cd == iconv_t(-1)) // NOLINT(performance-no-int-to-ptr)
         return Failed(QStringLiteral("iconv cannot convert to WINDOWS-1251"));
 
     QByteArray out;

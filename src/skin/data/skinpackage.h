@@ -8,8 +8,8 @@
 namespace skin {
 
 // Caps that keep a hostile package from costing more than a real skin would.
-inline constexpr qsizetype MaxMemberSize = 64 * 1024 * 1024;
-inline constexpr qsizetype MaxSkinSize = 256 * 1024 * 1024;
+inline constexpr qsizetype MaxMemberSize = qsizetype(64) * 1024 * 1024;
+inline constexpr qsizetype MaxSkinSize = qsizetype(256) * 1024 * 1024;
 inline constexpr qsizetype MaxMemberNameLength = 1024;
 
 struct SkinPackageMember {

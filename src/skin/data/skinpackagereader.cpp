@@ -13,7 +13,7 @@ namespace {
 
 // Smallest member: 4-byte name length, 1-byte name, 4-byte size, 8-byte zlib stream.
 constexpr qsizetype MinMemberBytes = 4 + 1 + 4 + 8;
-constexpr qsizetype FirstInflateChunk = 64 * 1024;
+constexpr qsizetype FirstInflateChunk = qsizetype(64) * 1024;
 
 class Cursor {
 public:

@@ -14,7 +14,7 @@
 namespace skin {
 namespace {
 
-constexpr qsizetype MaxTableSize = 1024 * 1024;
+constexpr qsizetype MaxTableSize = qsizetype(1024) * 1024;
 constexpr int MaxInternalSkins = 64;
 
 std::optional<QString> TextValue(QStringView raw)

@@ -185,17 +185,8 @@ bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != window_)
         return false;
-    if (keyboardDrag_) {
-        switch (event->type()) {
-        case QEvent::MouseMove: FollowMouse(static_cast<QMouseEvent *>(event)->globalPosition().toPoint()); return true;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: EndKeyboardDrag(true); return true;
-        case QEvent::MouseButtonRelease: return true;
-        case QEvent::KeyPress: return KeyDuringDrag(static_cast<QKeyEvent *>(event));
-        case QEvent::KeyRelease: return true;
-        default: break;
-        }
-    }
+    if (keyboardDrag_ && TakenByKeyboardDrag(event))
+        return true;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
@@ -204,37 +195,9 @@ bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
         Press(mouse);
         return true;
     }
-    case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (drag_ == Drag::None && pressed_ == QStyle::SC_None && !pending_ &&
-            window_->contentsRect().contains(mouse->position().toPoint())) {
-            SetHovered(QStyle::SC_None);
-            UpdateCursor(mouse->position().toPoint());
-            return false;
-        }
-        Move(mouse);
-        return true;
-    }
+    case QEvent::MouseMove: return MouseMoved(static_cast<QMouseEvent *>(event));
     case QEvent::MouseButtonRelease: return Release(static_cast<QMouseEvent *>(event));
-    case QEvent::MouseButtonDblClick: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        const QPoint pos = mouse->position().toPoint();
-        if (mouse->button() != Qt::LeftButton || !TitleBarRect().contains(pos)) {
-            if (window_->contentsRect().contains(pos))
-                return false;
-            Press(mouse); // a second click on an edge is a press like the first
-            return true;
-        }
-        const QStyle::SubControl part = ButtonAt(pos);
-        if (part == QStyle::SC_None && !OnIcon(pos)) {
-            pending_ = false;
-            if (CanMaximize() || window_->isMaximized())
-                ToggleMaximized();
-        } else {
-            Press(mouse); // a quick second click on a button is a click
-        }
-        return true;
-    }
+    case QEvent::MouseButtonDblClick: return DoubleClicked(static_cast<QMouseEvent *>(event));
     case QEvent::Leave: SetHovered(QStyle::SC_None); break;
     case QEvent::Resize: UpdateShape(); break;
     case QEvent::WindowStateChange:
@@ -244,6 +207,51 @@ bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
     default: break;
     }
     return false;
+}
+
+bool WindowFrame::TakenByKeyboardDrag(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove: FollowMouse(static_cast<QMouseEvent *>(event)->globalPosition().toPoint()); return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: EndKeyboardDrag(true); return true;
+    case QEvent::MouseButtonRelease: return true;
+    case QEvent::KeyPress: return KeyDuringDrag(static_cast<QKeyEvent *>(event));
+    case QEvent::KeyRelease: return true;
+    default: return false;
+    }
+}
+
+bool WindowFrame::MouseMoved(QMouseEvent *mouse)
+{
+    if (drag_ == Drag::None && pressed_ == QStyle::SC_None && !pending_ &&
+        window_->contentsRect().contains(mouse->position().toPoint())) {
+        SetHovered(QStyle::SC_None);
+        UpdateCursor(mouse->position().toPoint());
+        return false;
+    }
+    Move(mouse);
+    return true;
+}
+
+bool WindowFrame::DoubleClicked(QMouseEvent *mouse)
+{
+    const QPoint pos = mouse->position().toPoint();
+    if (mouse->button() != Qt::LeftButton || !TitleBarRect().contains(pos)) {
+        if (window_->contentsRect().contains(pos))
+            return false;
+        Press(mouse); // a second click on an edge is a press like the first
+        return true;
+    }
+    const QStyle::SubControl part = ButtonAt(pos);
+    if (part == QStyle::SC_None && !OnIcon(pos)) {
+        pending_ = false;
+        if (CanMaximize() || window_->isMaximized())
+            ToggleMaximized();
+    } else {
+        Press(mouse); // a quick second click on a button is a click
+    }
+    return true;
 }
 
 void WindowFrame::Press(QMouseEvent *event)

@@ -72,6 +72,11 @@ private:
     QStyle::SubControl ButtonAt(QPoint pos) const;
     Qt::Edges EdgesAt(QPoint pos) const;
     bool OnIcon(QPoint pos) const;
+    // While the keyboard moves or sizes the window the mouse only follows
+    // or ends that; true when the event is used up so.
+    bool TakenByKeyboardDrag(QEvent *event);
+    bool MouseMoved(QMouseEvent *event);
+    bool DoubleClicked(QMouseEvent *event);
     void Press(QMouseEvent *event);
     void Move(QMouseEvent *event);
     bool Release(QMouseEvent *event);
