@@ -5,6 +5,10 @@
 
 namespace support {
 
+// The names are std::expected's, not the tree's dialect, so that the switch
+// to it is a change of type only.
+// NOLINTBEGIN(readability-identifier-naming)
+
 // The error side of an Expected. Wrapping it keeps a value and an error from
 // ever converting into each other when T and E are alike.
 template <class E>
@@ -48,5 +52,7 @@ public:
 private:
     std::variant<T, E> state_;
 };
+
+// NOLINTEND(readability-identifier-naming)
 
 } // namespace support
