@@ -9,6 +9,13 @@ const QString ParentKey = QStringLiteral("PARENTCLASS");
 
 QString Capitals(QStringView text) { return text.toString().toUpper(); }
 
+// The typed value of a key the options hold, nullopt when absent or malformed.
+template <class Parse>
+auto ParsedValue(const std::optional<QString> &text, Parse parse) -> decltype(parse(QStringView()))
+{
+    return text ? parse(*text) : std::nullopt;
+}
+
 } // namespace
 
 Result<SkinOptions> SkinOptions::Parse(QByteArrayView text)
@@ -128,32 +135,27 @@ QString SkinOptions::StringValue(QStringView section, QStringView key, const QSt
 
 std::optional<int> SkinOptions::IntValue(QStringView section, QStringView key) const
 {
-    const std::optional<QString> text = Value(section, key);
-    return text ? ParseSkinInt(*text) : std::nullopt;
+    return ParsedValue(Value(section, key), ParseSkinInt);
 }
 
 std::optional<QColor> SkinOptions::ColorValue(QStringView section, QStringView key) const
 {
-    const std::optional<QString> text = Value(section, key);
-    return text ? ParseSkinColor(*text) : std::nullopt;
+    return ParsedValue(Value(section, key), ParseSkinColor);
 }
 
 std::optional<QRect> SkinOptions::RectValue(QStringView section, QStringView key) const
 {
-    const std::optional<QString> text = Value(section, key);
-    return text ? ParseSkinRect(*text) : std::nullopt;
+    return ParsedValue(Value(section, key), ParseSkinRect);
 }
 
 std::optional<bool> SkinOptions::BoolValue(QStringView section, QStringView key) const
 {
-    const std::optional<QString> text = Value(section, key);
-    return text ? ParseSkinBool(*text) : std::nullopt;
+    return ParsedValue(Value(section, key), ParseSkinBool);
 }
 
 std::optional<SkinGradient> SkinOptions::GradientValue(QStringView section, QStringView key) const
 {
-    const std::optional<QString> text = Value(section, key);
-    return text ? ParseSkinGradient(*text) : std::nullopt;
+    return ParsedValue(Value(section, key), ParseSkinGradient);
 }
 
 } // namespace skin
