@@ -89,8 +89,7 @@ void ProbeResolver(const QByteArray &bytes, const QByteArray &requests)
         if (served.kind == ServeDecision::Content) {
             bool held = false;
             for (const MhtPart &part : parsed->archive.parts)
-                held = held || part.data.constData() == served.data.constData() ||
-                       (part.data.isEmpty() && served.data.isEmpty());
+                held = held || part.data.Decoded() == served.data;
             Require(held);
         }
         if (auto mapped = server.MapReference(reference, page))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/partcontent.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -9,19 +11,23 @@
 
 namespace browser {
 
-// One leaf of a web archive, already transfer-decoded.
+// One leaf of a web archive.
 struct MhtPart {
     QByteArray mimeType; // lower case, e.g. "text/html"; guessed from the name when declared as generic
     QByteArray charset;  // declared, or for pages found in <meta> or by the bytes; empty when none
     QString location;    // Content-Location, decoded and resolved against Content-Base
     QString contentId;   // without the angle brackets
-    QByteArray data;
+    PartContent data;    // transfer-decoded when asked for
 };
 
 struct MhtArchive {
     std::vector<MhtPart> parts;
-    int root = -1;       // index of the page to show
-    QStringList repairs; // damage that was worked around, in the user's words
+    int root = -1;          // index of the page to show
+    QStringList repairs;    // damage that was worked around, in the user's words
+    qint64 sourceBytes = 0; // of the archive's bytes, which its parts are decoded from
+
+    // The memory the archive holds: its bytes and the parts kept decoded.
+    qint64 HeldBytes() const;
 };
 
 // Why an archive cannot be shown; the text names the damage for the user.

@@ -176,9 +176,9 @@ private slots:
                   {"Content-Type: image/png\nContent-Transfer-Encoding: base64", "aVZCT1J3\nMEtHZ289"},
                   {"Content-Type: text/css\nContent-Transfer-Encoding: 8bit", "p { content: \"\xAB\" }"}});
         const MhtArchive archive = std::get<MhtArchive>(ParseArchive(bytes));
-        QCOMPARE(archive.parts[0].data, "<p>" + kCp1251Intro + "</p>soft");
-        QCOMPARE(archive.parts[1].data, QByteArray("iVBORw0KGgo="));
-        QCOMPARE(archive.parts[2].data, QByteArray("p { content: \"\xAB\" }"));
+        QCOMPARE(archive.parts[0].data.Decoded(), "<p>" + kCp1251Intro + "</p>soft");
+        QCOMPARE(archive.parts[1].data.Decoded(), QByteArray("iVBORw0KGgo="));
+        QCOMPARE(archive.parts[2].data.Decoded(), QByteArray("p { content: \"\xAB\" }"));
     }
 
     void genericTypesAreGuessed_data()
@@ -368,7 +368,7 @@ private slots:
         const MhtPart &page = archive.parts[0];
         QCOMPARE(page.mimeType, QByteArray("text/html"));
         QCOMPARE(page.charset, QByteArray("windows-1251"));
-        QVERIFY(page.data.contains("<p>" + kCp1251Intro + "</p>"));
+        QVERIFY(page.data.Decoded().contains("<p>" + kCp1251Intro + "</p>"));
         QVERIFY(!archive.repairs.isEmpty());
         // The page's picture and style sheet, as it names them, are found.
         const PartIndex index(archive);

@@ -1,0 +1,65 @@
+// GMime (through glib) uses `signals` as an identifier: include it before Qt.
+#include <gmime/gmime.h>
+
+#include "browser/partcontent.h"
+
+#include <cstring>
+
+namespace browser {
+
+namespace {
+
+GMimeContentEncoding GMimeEncodingOf(PartContent::Encoding encoding)
+{
+    switch (encoding) {
+    case PartContent::Encoding::Base64: return GMIME_CONTENT_ENCODING_BASE64;
+    case PartContent::Encoding::QuotedPrintable: return GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
+    case PartContent::Encoding::UUEncode: return GMIME_CONTENT_ENCODING_UUENCODE;
+    case PartContent::Encoding::Identity: break;
+    }
+    return GMIME_CONTENT_ENCODING_DEFAULT;
+}
+
+} // namespace
+
+PartContent::PartContent(QByteArray decoded) : kept_(std::move(decoded))
+{
+    // Decoding sizes its buffer for the most it can produce.
+    if (kept_.capacity() > kept_.size() + kept_.size() / 8 + 4096)
+        kept_.squeeze();
+}
+
+PartContent::PartContent(std::shared_ptr<const char> source, qsizetype begin, qsizetype end, Encoding encoding)
+    : source_(std::move(source)), begin_(begin), end_(std::max(begin, end)), encoding_(encoding)
+{
+}
+
+QByteArray PartContent::Decoded() const { return source_ ? DecodeSpan(end_ - begin_) : kept_; }
+
+QByteArray PartContent::DecodedStart(qsizetype most) const
+{
+    if (!source_)
+        return kept_.left(most);
+    // Three encoded bytes per decoded one at worst ("=XX"), and a line break now and then.
+    const qsizetype length = std::min(end_ - begin_, most * 3 + 256);
+    return DecodeSpan(length).left(most);
+}
+
+// Decodes the first `length` bytes of the span. The state lives on the stack:
+// any number of threads may decode the same part at once.
+QByteArray PartContent::DecodeSpan(qsizetype length) const
+{
+    const char *data = source_.get() + begin_;
+    if (encoding_ == Encoding::Identity)
+        return QByteArray(data, length);
+    GMimeEncoding state;
+    g_mime_encoding_init_decode(&state, GMimeEncodingOf(encoding_));
+    // The most it can decode to, as GMime counts it, with room for the flush.
+    QByteArray out(qsizetype(g_mime_encoding_outlen(&state, size_t(length))) + 16, Qt::Uninitialized);
+    qsizetype at = qsizetype(g_mime_encoding_step(&state, data, size_t(length), out.data()));
+    at += qsizetype(g_mime_encoding_flush(&state, nullptr, 0, out.data() + at));
+    out.truncate(at);
+    return out;
+}
+
+} // namespace browser
