@@ -14,10 +14,24 @@ GMimeContentEncoding GMimeEncodingOf(PartContent::Encoding encoding)
     switch (encoding) {
     case PartContent::Encoding::Base64: return GMIME_CONTENT_ENCODING_BASE64;
     case PartContent::Encoding::QuotedPrintable: return GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
-    case PartContent::Encoding::UUEncode: return GMIME_CONTENT_ENCODING_UUENCODE;
-    case PartContent::Encoding::Identity: break;
+    case PartContent::Encoding::Identity:
+    case PartContent::Encoding::UUEncode: break;
     }
     return GMIME_CONTENT_ENCODING_DEFAULT;
+}
+
+// Uuencoded text starts with its "begin" line, which only GMime's filter looks for.
+QByteArray Uudecoded(const char *data, qsizetype length)
+{
+    GMimeFilter *filter = g_mime_filter_basic_new(GMIME_CONTENT_ENCODING_UUENCODE, FALSE);
+    char *out = nullptr;
+    size_t outLength = 0, outPrespace = 0;
+    g_mime_filter_filter(filter, const_cast<char *>(data), size_t(length), 0, &out, &outLength, &outPrespace);
+    QByteArray decoded(out, qsizetype(outLength));
+    g_mime_filter_complete(filter, nullptr, 0, 0, &out, &outLength, &outPrespace);
+    decoded.append(out, qsizetype(outLength));
+    g_object_unref(filter);
+    return decoded;
 }
 
 } // namespace
@@ -52,6 +66,8 @@ QByteArray PartContent::DecodeSpan(qsizetype length) const
     const char *data = source_.get() + begin_;
     if (encoding_ == Encoding::Identity)
         return QByteArray(data, length);
+    if (encoding_ == Encoding::UUEncode)
+        return Uudecoded(data, length);
     GMimeEncoding state;
     g_mime_encoding_init_decode(&state, GMimeEncodingOf(encoding_));
     // The most it can decode to, as GMime counts it, with room for the flush.

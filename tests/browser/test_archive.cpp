@@ -1,6 +1,10 @@
 // Parsing archives as their producers write them, and refusing damaged ones
 // with a reason. The quirks table is the list of producers' habits handled.
+// GMime first: its headers use a word that Qt defines as a macro.
+#include <gmime/gmime.h>
+
 #include "browser/errorpage.h"
+#include "browser/headerrepair.h"
 #include "browser/mhtarchive.h"
 #include "browser/partindex.h"
 
@@ -19,9 +23,44 @@ namespace {
 
 const QByteArray kHtml = "<html><body><p>text</p></body></html>";
 const QByteArray kCp1251Intro = "\xC2\xE2\xE5\xE4\xE5\xED\xE8\xE5"; // "Введение"
-const QByteArray kKoi8Intro = "\xF7\xD7\xC5\xC4\xC5\xCE\xC9\xC5";   // "Введение"
+constexpr qsizetype kSniffed = 512;
+const QByteArray kKoi8Intro = "\xF7\xD7\xC5\xC4\xC5\xCE\xC9\xC5"; // "Введение"
 
 MimePart Page(const QByteArray &headers, const QByteArray &body = kHtml) { return {headers, body}; }
+
+QString CorpusDir() { return qEnvironmentVariable("TEXTBOOK_CORPUS"); }
+
+void DecodeLeaf(GMimeObject *, GMimeObject *object, gpointer leaves)
+{
+    if (!GMIME_IS_PART(object))
+        return;
+    GMimeDataWrapper *content = g_mime_part_get_content(GMIME_PART(object));
+    GMimeStream *out = g_mime_stream_mem_new();
+    if (content)
+        g_mime_data_wrapper_write_to_stream(content, out);
+    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
+    static_cast<QList<QByteArray> *>(leaves)->append(
+        QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len)));
+    g_object_unref(out);
+}
+
+// Every leaf of `bytes` decoded at once by GMime alone, after the same
+// repair of the top header as ours.
+QList<QByteArray> DecodedByGMime(QByteArray bytes)
+{
+    if (const auto repair = RepairTopHeader(bytes.left(kRepairPrefixBytes)))
+        bytes = repair->header + bytes.mid(repair->bodyStart);
+    QList<QByteArray> leaves;
+    GMimeStream *stream = g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size()));
+    GMimeParser *parser = g_mime_parser_new_with_stream(stream);
+    if (GMimeMessage *message = g_mime_parser_construct_message(parser, nullptr)) {
+        g_mime_message_foreach(message, DecodeLeaf, &leaves);
+        g_object_unref(message);
+    }
+    g_object_unref(parser);
+    g_object_unref(stream);
+    return leaves;
+}
 
 } // namespace
 
@@ -179,6 +218,56 @@ private slots:
         QCOMPARE(archive.parts[0].data.Decoded(), "<p>" + kCp1251Intro + "</p>soft");
         QCOMPARE(archive.parts[1].data.Decoded(), QByteArray("iVBORw0KGgo="));
         QCOMPARE(archive.parts[2].data.Decoded(), QByteArray("p { content: \"\xAB\" }"));
+    }
+
+    // Parts are decoded when they are asked for; what they give is what
+    // decoding them all at once gives, damaged ones included.
+    void decodedWhenAskedFor_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const MimePart page = Page("Content-Type: text/html; charset=utf-8");
+        QTest::newRow("base64 with stray bytes and lines")
+            << Mime(Related(), "b",
+                    {page, {"Content-Type: image/png\nContent-Transfer-Encoding: base64", "aVZC!T1J3\n\n*MEtHZ289=="}});
+        QTest::newRow("cut short inside a base64 quantum") << Mime(
+            Related(), "b", {page, {"Content-Type: image/png\nContent-Transfer-Encoding: base64", "aVZCT1J"}}, false);
+        QTest::newRow("quoted-printable, broken escapes")
+            << Mime(Related(), "b",
+                    {page, {"Content-Type: text/css\nContent-Transfer-Encoding: quoted-printable", "a=3Db=\nc=ZZ=4"}});
+        QTest::newRow("uuencoded") << Mime(
+            Related(), "b",
+            {page,
+             {"Content-Type: image/gif\nContent-Transfer-Encoding: x-uuencode", "begin 644 a.gif\n#1TE&\n`\nend"}});
+        QTest::newRow("top header repaired: blank lines, no boundary")
+            << "\r\n\r\n" + Mime("MIME-Version: 1.0\nContent-Type: multipart/related", "b",
+                                 {page, {"Content-Type: image/png\nContent-Transfer-Encoding: base64", "aVZCT1J3"}});
+        QFile manifest(CorpusDir() + "/MANIFEST.tsv");
+        if (!manifest.open(QIODevice::ReadOnly))
+            return; // the corpus suite says that it is absent
+        manifest.readLine();
+        while (!manifest.atEnd()) {
+            const QString name = QString::fromUtf8(manifest.readLine().split('\t').value(0));
+            QFile file(CorpusDir() + "/" + name);
+            if (file.open(QIODevice::ReadOnly))
+                QTest::newRow(qPrintable("corpus " + name)) << file.readAll();
+        }
+    }
+    void decodedWhenAskedFor()
+    {
+        QFETCH(QByteArray, bytes);
+        const ParseResult result = ParseArchive(bytes);
+        if (!std::holds_alternative<MhtArchive>(result))
+            QSKIP("not an archive we show");
+        const MhtArchive &archive = std::get<MhtArchive>(result);
+        const QList<QByteArray> expected = DecodedByGMime(bytes);
+        QCOMPARE(qsizetype(archive.parts.size()), expected.size());
+        for (size_t i = 0; i < archive.parts.size(); ++i) {
+            const MhtPart &part = archive.parts[i];
+            QCOMPARE(part.data.Decoded(), expected[qsizetype(i)]);
+            QCOMPARE(part.data.DecodedStart(kSniffed), expected[qsizetype(i)].left(kSniffed));
+            // Only pages are decoded before they are asked for.
+            QCOMPARE(part.data.IsKept(), part.mimeType == "text/html" || part.mimeType == "application/xhtml+xml");
+        }
     }
 
     void genericTypesAreGuessed_data()
