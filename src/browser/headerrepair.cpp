@@ -116,23 +116,113 @@ std::optional<TopHeaderRepair> RebuildMissingHeaders(const QByteArray &prefix, c
     return std::nullopt;
 }
 
+// The lines of the prefix from where the header starts: after a byte-order
+// mark; `first` skips the blank lines before it.
+std::vector<Line> HeaderLines(const QByteArray &prefix, size_t &first, QStringList &notes)
+{
+    qint64 headerStart = 0;
+    if (prefix.startsWith("\xEF\xBB\xBF")) {
+        headerStart = 3;
+        notes << QStringLiteral("метка порядка байтов перед заголовком");
+    }
+    std::vector<Line> lines = SplitLines(prefix, headerStart);
+    first = 0;
+    while (first < lines.size() && lines[first].text.trimmed().isEmpty())
+        ++first;
+    if (first > 0 && first < lines.size())
+        notes << QStringLiteral("пустые строки перед заголовком");
+    return lines;
+}
+
+// The fields of lines [first, blank), each with its continuation lines
+// joined; nothing when they are not a header.
+std::optional<std::vector<QByteArray>> JoinFields(const std::vector<Line> &lines, size_t first, size_t blank,
+                                                  const QByteArray &eol, QStringList &notes)
+{
+    size_t lastField = first;
+    for (size_t i = first; i < blank; ++i)
+        if (IsHeaderField(lines[i].text))
+            lastField = i;
+    std::vector<QByteArray> fields;
+    for (size_t i = first; i < blank; ++i) {
+        const QByteArray &text = lines[i].text;
+        if (IsHeaderField(text)) {
+            fields.push_back(text);
+            continue;
+        }
+        if (fields.empty())
+            return std::nullopt; // not a header at all
+        if (!IsContinuation(text)) {
+            // A fold that lost its indent: only when header fields follow,
+            // else it is the body starting without a blank line.
+            if (lastField < i)
+                return std::nullopt;
+            if (notes.size() < 8)
+                notes << QStringLiteral("строка заголовка «%1» перенесена без отступа")
+                             .arg(QString::fromLatin1(text.left(40)));
+        }
+        fields.back() += eol + (IsContinuation(text) ? text : " " + text);
+    }
+    return fields;
+}
+
+// A multipart type without its boundary gets the one the body shows; false
+// when the body shows none either.
+bool AddMissingBoundary(QByteArray &field, QByteArray value, ContentType &type, const std::vector<Line> &body,
+                        QStringList &notes)
+{
+    type.boundary = SniffBoundary(body);
+    if (type.boundary.isEmpty())
+        return false;
+    value = value.trimmed();
+    while (value.endsWith(';'))
+        value.chop(1);
+    field = "Content-Type: " + value + "; boundary=\"" + type.boundary + "\"";
+    notes << QStringLiteral("в заголовке не указан разделитель частей");
+    return true;
+}
+
+// Junk before the first delimiter on its line: the parts start there.
+qint64 FirstDelimiterStart(const std::vector<Line> &body, const QByteArray &boundary, qint64 bodyStart,
+                           QStringList &notes)
+{
+    const QByteArray delimiter = "--" + boundary;
+    for (const Line &line : body) {
+        if (StartsWithDelimiter(line.text, delimiter))
+            break;
+        const qsizetype at = line.text.indexOf(delimiter);
+        if (at > 0 && StartsWithDelimiter(line.text.mid(at), delimiter)) {
+            notes << QStringLiteral("первый разделитель частей испорчен");
+            return line.start + at;
+        }
+    }
+    return bodyStart;
+}
+
+// The multipart Content-Type field repaired; where the body then starts.
+qint64 RepairContentType(std::vector<QByteArray> &fields, const std::vector<Line> &body, qint64 bodyStart,
+                         QStringList &notes)
+{
+    for (QByteArray &field : fields) {
+        if (FieldName(field) != "content-type")
+            continue;
+        QByteArray value = field.mid(field.indexOf(':') + 1);
+        value.replace('\r', ' ').replace('\n', ' ');
+        ContentType type = ParseContentType(value);
+        if (!type.multipart || (type.boundary.isEmpty() && !AddMissingBoundary(field, value, type, body, notes)))
+            return bodyStart;
+        return FirstDelimiterStart(body, type.boundary, bodyStart, notes);
+    }
+    return bodyStart;
+}
+
 } // namespace
 
 std::optional<TopHeaderRepair> RepairTopHeader(const QByteArray &prefix)
 {
     TopHeaderRepair repair;
-    qint64 headerStart = 0;
-    if (prefix.startsWith("\xEF\xBB\xBF")) {
-        headerStart = 3;
-        repair.notes << QStringLiteral("метка порядка байтов перед заголовком");
-    }
-    std::vector<Line> lines = SplitLines(prefix, headerStart);
     size_t first = 0;
-    while (first < lines.size() && lines[first].text.trimmed().isEmpty())
-        ++first;
-    if (first > 0 && first < lines.size())
-        repair.notes << QStringLiteral("пустые строки перед заголовком");
-
+    const std::vector<Line> lines = HeaderLines(prefix, first, repair.notes);
     if (first < lines.size() && !IsHeaderField(lines[first].text))
         return RebuildMissingHeaders(prefix, lines, first, repair);
 
@@ -143,71 +233,14 @@ std::optional<TopHeaderRepair> RepairTopHeader(const QByteArray &prefix)
     if (blank >= lines.size() || blank == first)
         return std::nullopt;
     const QByteArray eol = prefix.mid(lines[blank].start, lines[blank].end - lines[blank].start);
-
-    // Fields, each with its continuation lines joined.
-    size_t lastField = first;
-    for (size_t i = first; i < blank; ++i)
-        if (IsHeaderField(lines[i].text))
-            lastField = i;
-    std::vector<QByteArray> fields;
-    for (size_t i = first; i < blank; ++i) {
-        const QByteArray &text = lines[i].text;
-        if (fields.empty() && !IsHeaderField(text))
-            return std::nullopt; // not a header at all
-        if (IsHeaderField(text)) {
-            fields.push_back(text);
-            continue;
-        }
-        if (!IsContinuation(text)) {
-            // A fold that lost its indent: only when header fields follow,
-            // else it is the body starting without a blank line.
-            if (lastField < i)
-                return std::nullopt;
-            if (repair.notes.size() < 8)
-                repair.notes << QStringLiteral("строка заголовка «%1» перенесена без отступа")
-                                    .arg(QString::fromLatin1(text.left(40)));
-        }
-        fields.back() += eol + (IsContinuation(text) ? text : " " + text);
-    }
-
-    std::vector<Line> body = SplitLines(prefix, lines[blank].end);
-    qint64 bodyStart = lines[blank].end;
-    for (QByteArray &field : fields) {
-        if (FieldName(field) != "content-type")
-            continue;
-        QByteArray value = field.mid(field.indexOf(':') + 1);
-        value.replace('\r', ' ').replace('\n', ' ');
-        ContentType type = ParseContentType(value);
-        if (!type.multipart)
-            break;
-        if (type.boundary.isEmpty()) {
-            type.boundary = SniffBoundary(body);
-            if (type.boundary.isEmpty())
-                break;
-            value = value.trimmed();
-            while (value.endsWith(';'))
-                value.chop(1);
-            field = "Content-Type: " + value + "; boundary=\"" + type.boundary + "\"";
-            repair.notes << QStringLiteral("в заголовке не указан разделитель частей");
-        }
-        // Junk before the first delimiter on its line: the parts start there.
-        const QByteArray delimiter = "--" + type.boundary;
-        for (const Line &line : body) {
-            if (StartsWithDelimiter(line.text, delimiter))
-                break;
-            const qsizetype at = line.text.indexOf(delimiter);
-            if (at > 0 && StartsWithDelimiter(line.text.mid(at), delimiter)) {
-                bodyStart = line.start + at;
-                repair.notes << QStringLiteral("первый разделитель частей испорчен");
-                break;
-            }
-        }
-        break;
-    }
-
+    std::optional<std::vector<QByteArray>> fields = JoinFields(lines, first, blank, eol, repair.notes);
+    if (!fields)
+        return std::nullopt;
+    const qint64 bodyStart =
+        RepairContentType(*fields, SplitLines(prefix, lines[blank].end), lines[blank].end, repair.notes);
     if (repair.notes.isEmpty())
         return std::nullopt;
-    for (const QByteArray &field : fields)
+    for (const QByteArray &field : *fields)
         repair.header += field + eol;
     repair.header += eol;
     repair.bodyStart = bodyStart;
