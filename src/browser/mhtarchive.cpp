@@ -142,14 +142,23 @@ bool ReadAll(GMimeStream *stream, QByteArray &buffer, Sink &&sink)
     }
 }
 
-// Lines that start with "--": the most parts the archive can have.
+// Lines that start with "--": the most parts the archive can have. Looks
+// for dashes, which base64 never holds, so that the pictures' text is
+// skipped at the speed of memchr.
 qint64 CountDelimiterLines(const QByteArray &bytes)
 {
-    qint64 count = bytes.startsWith("--") ? 1 : 0;
-    const char *at = bytes.constData(), *end = at + bytes.size();
-    while ((at = static_cast<const char *>(::memmem(at, size_t(end - at), "\n--", 3))) != nullptr) {
-        ++count;
-        at += 3;
+    qint64 count = 0;
+    const char *begin = bytes.constData(), *end = begin + bytes.size();
+    for (const char *at = begin; end - at >= 2;) {
+        at = static_cast<const char *>(std::memchr(at, '-', size_t(end - at - 1)));
+        if (!at)
+            break;
+        if (at[1] == '-' && (at == begin || at[-1] == '\n')) {
+            ++count;
+            at += 2;
+        } else {
+            at += 1;
+        }
     }
     return count;
 }
