@@ -250,9 +250,7 @@ int main(int argc, char **argv)
     ChildProcess bare({BenchDir() + "/bare_view", std::to_string(bareArea.x), std::to_string(bareArea.y),
                        std::to_string(bareArea.width), std::to_string(bareArea.height)},
                       "");
-    auto bareLoad = [&bare](const QString &file) {
-        bare.Send(QUrl::fromLocalFile(file).toEncoded().toStdString());
-    };
+    auto bareLoad = [&bare](const QString &file) { bare.Send(QUrl::fromLocalFile(file).toEncoded().toStdString()); };
     bareLoad(extracted + "/blank.htm");
     bare.ReadLine(); // warm
 

@@ -319,7 +319,12 @@ using Options = std::unique_ptr<GMimeParserOptions, OptionsDeleter>;
 
 class Parse {
 public:
-    explicit Parse(SourceBytes bytes) : bytes_(std::move(bytes)) {}
+    // `file`, when given, reads the same bytes as `bytes` from `fileStart` on:
+    // the parts are then read from it instead of being held in memory.
+    explicit Parse(SourceBytes bytes, std::shared_ptr<const PartSource> file = nullptr, qint64 fileStart = 0)
+        : bytes_(std::move(bytes)), file_(std::move(file)), fileStart_(fileStart)
+    {
+    }
 
     ParseResult Run()
     {
@@ -334,7 +339,12 @@ public:
         if (auto repair = RepairTopHeader(prefix)) {
             repairs_ = repair->notes;
             bytes_ = Repaired(*repair);
+            file_ = nullptr; // the parts' places are those of the repaired bytes
         }
+        source_ = file_
+                      ? file_
+                      : MemorySource(std::shared_ptr<const char>(bytes_, reinterpret_cast<const char *>(bytes_->data)),
+                                     qsizetype(bytes_->len));
         return ParseMessage();
     }
 
@@ -426,9 +436,9 @@ private:
             g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream)) == bytes_.get()) {
             const qint64 size = qint64(bytes_->len);
             const qint64 end = stream->bound_end < 0 ? size : std::min<qint64>(stream->bound_end, size);
-            const std::shared_ptr<const char> source(bytes_, reinterpret_cast<const char *>(bytes_->data));
-            return PartContent(source, qsizetype(std::min<qint64>(stream->bound_start, end)), qsizetype(end),
-                               *encoding);
+            const qint64 shift = file_ ? fileStart_ : 0;
+            return PartContent(source_, qsizetype(std::min<qint64>(stream->bound_start, end) + shift),
+                               qsizetype(end + shift), *encoding);
         }
         QByteArray decoded;
         if (!DecodeStream(content, buffer_, decoded))
@@ -454,7 +464,7 @@ private:
     ParseResult Assemble(const std::vector<Leaf> &leaves, const RootHints &hints, GMimeParserOptions *options)
     {
         MhtArchive archive;
-        archive.sourceBytes = qint64(bytes_->len);
+        archive.sourceBytes = file_ ? 0 : qint64(bytes_->len);
         std::vector<QByteArray> rawLocations;
         archive.parts.reserve(leaves.size());
         for (const Leaf &leaf : leaves) {
@@ -485,6 +495,9 @@ private:
     }
 
     SourceBytes bytes_;
+    std::shared_ptr<const PartSource> file_;
+    qint64 fileStart_;
+    std::shared_ptr<const PartSource> source_;                  // what the parts are decoded from
     QByteArray buffer_ = QByteArray(kChunk, Qt::Uninitialized); // for reads of streams not in the bytes
     QStringList repairs_;
 };
@@ -501,9 +514,11 @@ ArchiveError OpenError(int error)
 
 // Reads what `fd` holds from its position, in large reads, into the bytes
 // the parser and then the parts share: one pass over the file and no copy
-// of it. Every read happens here, so a read error is reported with its own reason.
-ParseResult ReadAndParse(int fd, qint64 sizeHint)
+// of it. Every read happens here, so a read error is reported with its own
+// reason. With `keepOpen`, the parts of a large file are read from it again.
+ParseResult ReadAndParse(int fd, qint64 sizeHint, bool keepOpen = false)
 {
+    const qint64 start = keepOpen && sizeHint > kKeptArchiveBytes ? qint64(::lseek(fd, 0, SEEK_CUR)) : -1;
     InitGMimeOnce();
     SourceBytes bytes = NewSourceBytes(std::max<qint64>(sizeHint, kChunk));
     GByteArray *array = bytes.get();
@@ -528,7 +543,10 @@ ParseResult ReadAndParse(int fd, qint64 sizeHint)
     g_byte_array_set_size(array, have);
     if (have == 0)
         return ArchiveError{ArchiveError::Empty, QString()};
-    return Parse(std::move(bytes)).Run();
+    const int own = start >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (own < 0)
+        return Parse(std::move(bytes)).Run();
+    return Parse(std::move(bytes), FileSource(own), start).Run();
 }
 
 } // namespace
@@ -584,7 +602,7 @@ ParseResult LoadArchiveFile(const QString &path)
         return ArchiveError{ArchiveError::TooLarge, QString::number(info.st_size)};
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return ReadAndParse(fd, info.st_size);
+    return ReadAndParse(fd, info.st_size, true);
 }
 
 } // namespace browser

@@ -3,7 +3,9 @@
 
 #include "browser/partcontent.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 
 namespace browser {
 
@@ -34,7 +36,55 @@ QByteArray Uudecoded(const char *data, qsizetype length)
     return decoded;
 }
 
+class Memory : public PartSource {
+public:
+    Memory(std::shared_ptr<const char> bytes, qsizetype size) : bytes_(std::move(bytes)), size_(size) {}
+    QByteArray Span(qsizetype begin, qsizetype length) const override
+    {
+        begin = std::clamp<qsizetype>(begin, 0, size_);
+        return QByteArray::fromRawData(bytes_.get() + begin, std::min(length, size_ - begin));
+    }
+
+private:
+    std::shared_ptr<const char> bytes_;
+    qsizetype size_;
+};
+
+class File : public PartSource {
+public:
+    explicit File(int fd) : fd_(fd) {}
+    ~File() override { ::close(fd_); }
+    File(const File &) = delete;
+    File &operator=(const File &) = delete;
+
+    QByteArray Span(qsizetype begin, qsizetype length) const override
+    {
+        QByteArray bytes(length, Qt::Uninitialized);
+        qsizetype have = 0;
+        while (have < length) {
+            const ssize_t n = ::pread(fd_, bytes.data() + have, size_t(length - have), off_t(begin + have));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break; // the file was cut short or fails: what it gave is what the part has
+            have += qsizetype(n);
+        }
+        bytes.truncate(have);
+        return bytes;
+    }
+
+private:
+    int fd_;
+};
+
 } // namespace
+
+std::shared_ptr<const PartSource> MemorySource(std::shared_ptr<const char> bytes, qsizetype size)
+{
+    return std::make_shared<Memory>(std::move(bytes), size);
+}
+
+std::shared_ptr<const PartSource> FileSource(int fd) { return std::make_shared<File>(fd); }
 
 PartContent::PartContent(QByteArray decoded) : kept_(std::move(decoded))
 {
@@ -43,7 +93,7 @@ PartContent::PartContent(QByteArray decoded) : kept_(std::move(decoded))
         kept_.squeeze();
 }
 
-PartContent::PartContent(std::shared_ptr<const char> source, qsizetype begin, qsizetype end, Encoding encoding)
+PartContent::PartContent(std::shared_ptr<const PartSource> source, qsizetype begin, qsizetype end, Encoding encoding)
     : source_(std::move(source)), begin_(begin), end_(std::max(begin, end)), encoding_(encoding)
 {
 }
@@ -63,9 +113,13 @@ QByteArray PartContent::DecodedStart(qsizetype most) const
 // any number of threads may decode the same part at once.
 QByteArray PartContent::DecodeSpan(qsizetype length) const
 {
-    const char *data = source_.get() + begin_;
-    if (encoding_ == Encoding::Identity)
-        return QByteArray(data, length);
+    QByteArray span = source_->Span(begin_, length);
+    if (encoding_ == Encoding::Identity) {
+        span.detach(); // bytes of its own, never a view into the source
+        return span;
+    }
+    const char *data = span.constData();
+    length = span.size();
     if (encoding_ == Encoding::UUEncode)
         return Uudecoded(data, length);
     GMimeEncoding state;

@@ -62,6 +62,26 @@ QList<QByteArray> DecodedByGMime(QByteArray bytes)
     return leaves;
 }
 
+bool WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Every part decodes to what GMime decodes it to; only pages are decoded
+// before they are asked for.
+void ComparePartsWithGMime(const MhtArchive &archive, const QByteArray &bytes)
+{
+    const QList<QByteArray> expected = DecodedByGMime(bytes);
+    QCOMPARE(qsizetype(archive.parts.size()), expected.size());
+    for (size_t i = 0; i < archive.parts.size(); ++i) {
+        const MhtPart &part = archive.parts[i];
+        QCOMPARE(part.data.Decoded(), expected[qsizetype(i)]);
+        QCOMPARE(part.data.DecodedStart(kSniffed), expected[qsizetype(i)].left(kSniffed));
+        QCOMPARE(part.data.IsKept(), part.mimeType == "text/html" || part.mimeType == "application/xhtml+xml");
+    }
+}
+
 } // namespace
 
 class ArchiveTest : public QObject {
@@ -258,16 +278,47 @@ private slots:
         const ParseResult result = ParseArchive(bytes);
         if (!std::holds_alternative<MhtArchive>(result))
             QSKIP("not an archive we show");
-        const MhtArchive &archive = std::get<MhtArchive>(result);
-        const QList<QByteArray> expected = DecodedByGMime(bytes);
-        QCOMPARE(qsizetype(archive.parts.size()), expected.size());
-        for (size_t i = 0; i < archive.parts.size(); ++i) {
-            const MhtPart &part = archive.parts[i];
-            QCOMPARE(part.data.Decoded(), expected[qsizetype(i)]);
-            QCOMPARE(part.data.DecodedStart(kSniffed), expected[qsizetype(i)].left(kSniffed));
-            // Only pages are decoded before they are asked for.
-            QCOMPARE(part.data.IsKept(), part.mimeType == "text/html" || part.mimeType == "application/xhtml+xml");
+        ComparePartsWithGMime(std::get<MhtArchive>(result), bytes);
+    }
+
+    // A big archive is not held in memory: its parts are read again from the
+    // file, which it keeps open. A file cut short afterwards gives what it
+    // still holds; one put in its place does not change what was parsed.
+    void bigArchiveReadFromItsFile()
+    {
+        QList<MimePart> parts{Page("Content-Type: text/html; charset=utf-8")};
+        for (int i = 0; i < 3; ++i) {
+            QByteArray picture(kKeptArchiveBytes / 4, Qt::Uninitialized);
+            for (qsizetype at = 0; at < picture.size(); ++at)
+                picture[at] = char((at * 7 + i) % 251);
+            parts.append(MimePart{"Content-Type: image/png\nContent-Transfer-Encoding: base64",
+                                  picture.toBase64(QByteArray::Base64Encoding)});
         }
+        parts.append(MimePart{"Content-Type: text/plain\nContent-Transfer-Encoding: quoted-printable", "a=3Db=\nc"});
+        const QByteArray bytes = Mime(Related(), "b", parts);
+        QVERIFY(bytes.size() > kKeptArchiveBytes);
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/big.mht";
+        QVERIFY(WriteBytes(path, bytes));
+        const ParseResult result = LoadArchiveFile(path);
+        QVERIFY(std::holds_alternative<MhtArchive>(result));
+        const MhtArchive &archive = std::get<MhtArchive>(result);
+        QVERIFY(archive.HeldBytes() < 4096);
+        ComparePartsWithGMime(archive, bytes);
+        const QList<QByteArray> expected = DecodedByGMime(bytes);
+
+        // Another file put in its place: the parts are those parsed.
+        const int parsedFile = ::open(QFile::encodeName(path), O_WRONLY | O_CLOEXEC);
+        QVERIFY(parsedFile >= 0);
+        QVERIFY(WriteBytes(dir.path() + "/other.mht", "other") &&
+                ::rename(QFile::encodeName(dir.path() + "/other.mht"), QFile::encodeName(path)) == 0);
+        const QByteArray last = archive.parts[3].data.Decoded();
+        QCOMPARE(last, expected[3]);
+        // The parsed file cut short inside the last picture.
+        QVERIFY(::ftruncate(parsedFile, bytes.indexOf(expected[3].left(63).toBase64()) + 100) == 0);
+        ::close(parsedFile);
+        QVERIFY(archive.parts[3].data.Decoded().size() < 100);
+        QCOMPARE(archive.parts[4].data.Decoded(), QByteArray());
     }
 
     void genericTypesAreGuessed_data()
