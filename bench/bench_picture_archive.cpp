@@ -53,7 +53,7 @@ std::string BenchDir() { return QCoreApplication::applicationDirPath().toStdStri
 // A picture of noise, different for each index, whose PNG is about `bytes` long.
 QByteArray NoisePng(int index, qint64 bytes)
 {
-    const int width = 200, height = int(std::max<qint64>(8, bytes / (width * 3)));
+    const int width = 200, height = int(std::max<qint64>(8, bytes / (qint64(width) * 3)));
     QImage image(width, height, QImage::Format_RGB888);
     QRandomGenerator random(quint32(index) + 1);
     for (int y = 0; y < height; ++y)
@@ -169,17 +169,22 @@ Opening Measure(const Rect &area, const std::function<void()> &open)
 void Loaded(browser::TWebBrowser *browser, const std::function<void()> &command)
 {
     QEventLoop loop;
-    auto connection = QObject::connect(browser->View(), &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(browser->View(), &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
+    timeout.start(kTimeoutMs);
     command();
     loop.exec();
-    QObject::disconnect(connection);
 }
 
 void Wait(int ms)
 {
     QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(ms);
     loop.exec();
 }
 

@@ -51,7 +51,7 @@ struct OptionsDeleter {
     void operator()(GMimeParserOptions *p) const { g_mime_parser_options_free(p); }
 };
 
-constexpr qsizetype kChunk = 64 * 1024;
+constexpr qsizetype kChunk = qsizetype(64) * 1024;
 
 ArchiveError ReadError(int error)
 {

@@ -41,7 +41,7 @@ QByteArray TypeOfExtension(const QString &name)
         return *it;
     static const QMimeDatabase database;
     const QMimeType guessed = database.mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
-    const QByteArray type = guessed.isValid() && !guessed.isDefault() ? guessed.name().toLatin1() : QByteArray();
+    QByteArray type = guessed.isValid() && !guessed.isDefault() ? guessed.name().toLatin1() : QByteArray();
     if (known.size() < 256)
         known.insert(extension, type);
     return type;
@@ -69,7 +69,7 @@ QByteArray ServedMimeType(const QByteArray &declared, const QString &location, c
         return "text/css";
     if (!IsGeneric(declared))
         return declared;
-    const QByteArray byName = TypeOfExtension(name);
+    QByteArray byName = TypeOfExtension(name);
     if (!byName.isEmpty())
         return byName;
     const QByteArray sniffed = SniffedType(start());

@@ -82,6 +82,183 @@ void ComparePartsWithGMime(const MhtArchive &archive, const QByteArray &bytes)
     }
 }
 
+// Rows of the quirks table: bytes, root, charset, locations, repaired.
+const MimePart kPng{"Content-Type: image/png\nContent-Location: file:///C:/X/a.png", "png"};
+const MimePart kCss{"Content-Type: text/css\nContent-Location: file:///C:/X/a.css", "p{}"};
+
+void AddRootQuirks()
+{
+    const MimePart &png = kPng, &css = kCss;
+    QTest::newRow("root named by start= (Content-ID)")
+        << Mime(Related("; start=\"<two>\""), "b",
+                {Page("Content-Type: text/html; charset=utf-8\nContent-ID: <one>"),
+                 Page("Content-Type: text/html; charset=utf-8\nContent-ID: <two>")})
+        << 1 << QByteArray("utf-8") << QStringList() << false;
+    QTest::newRow("root named by start= (location)")
+        << Mime(Related("; start=\"file:///C:/X/two.htm\""), "b",
+                {Page("Content-Type: text/html; charset=utf-8\nContent-Location: file:///C:/X/one.htm"),
+                 Page("Content-Type: text/html; charset=utf-8\nContent-Location: file:///C:/X/two.htm")})
+        << 1 << QByteArray("utf-8") << QStringList() << false;
+    QTest::newRow("root named by Snapshot-Content-Location")
+        << Mime("Snapshot-Content-Location: https://e.org/b\n" + Related(), "b",
+                {Page("Content-Type: text/html; charset=utf-8\nContent-Location: https://e.org/frame"),
+                 Page("Content-Type: text/html; charset=utf-8\nContent-Location: https://e.org/b")})
+        << 1 << QByteArray("utf-8") << QStringList() << false;
+    QTest::newRow("root by type=, picture first")
+        << Mime(Related("; type=\"text/html\""), "b", {png, Page("Content-Type: text/html; charset=utf-8")}) << 1
+        << QByteArray("utf-8") << QStringList() << false;
+    QTest::newRow("root: first page, no parameter")
+        << Mime(Related(), "b", {png, css, Page("Content-Type: text/html; charset=utf-8")}) << 2 << QByteArray("utf-8")
+        << QStringList() << false;
+    QTest::newRow("root inside a nested multipart/alternative")
+        << Mime(Related("; type=\"multipart/alternative\""), "b",
+                {png,
+                 {"Content-Type: multipart/alternative; boundary=\"inner\"",
+                  Mime("", "inner", {Page("Content-Type: text/html; charset=utf-8")}).mid(4)}})
+        << 1 << QByteArray("utf-8") << QStringList() << false;
+    QTest::newRow("no page: a picture alone is shown")
+        << Mime(Related(), "b", {png}) << 0 << QByteArray() << QStringList() << false;
+}
+
+void AddCharsetQuirks()
+{
+    QTest::newRow("no charset: the one of <meta>, far down the head")
+        << Mime(Related(), "b",
+                {Page("Content-Type: text/html", "<html><head>" + QByteArray(4000, ' ') +
+                                                     "<meta http-equiv=Content-Type content=\"text/html; "
+                                                     "charset=windows-1251\"></head><body>" +
+                                                     kCp1251Intro + "</body></html>")})
+        << 0 << QByteArray("windows-1251") << QStringList() << false;
+    QTest::newRow("no charset, no <meta>, UTF-8 bytes")
+        << Mime(Related(), "b", {Page("Content-Type: text/html", "<p>Введение</p>")}) << 0 << QByteArray("utf-8")
+        << QStringList() << false;
+    QTest::newRow("no charset, no <meta>, other bytes")
+        << Mime(Related(), "b", {Page("Content-Type: text/html", "<p>" + kCp1251Intro + "</p>")}) << 0
+        << QByteArray("windows-1251") << QStringList() << false;
+    for (const char *charset : {"koi8-r", "big5", "macintosh", "windows-1251"})
+        QTest::newRow(qPrintable(QString("declared %1").arg(charset)))
+            << Mime(Related(), "b", {Page(QByteArray("Content-Type: text/html; charset=\"") + charset + "\"")}) << 0
+            << QByteArray(charset) << QStringList() << false;
+}
+
+void AddLocationQuirks()
+{
+    QTest::newRow("8-bit location in the page's windows-1251")
+        << Mime(Related(), "b",
+                {Page("Content-Type: text/html; charset=windows-1251\nContent-Location: file:///C:/X/" + kCp1251Intro +
+                      ".htm"),
+                 {"Content-Type: image/png\nContent-Location: file:///C:/X/" + kCp1251Intro + ".files/a.png", "png"}})
+        << 0 << QByteArray("windows-1251")
+        << QStringList{"file:///C:/X/Введение.htm", "file:///C:/X/Введение.files/a.png"} << false;
+    QTest::newRow("8-bit location in the page's KOI8-R")
+        << Mime(
+               Related(), "b",
+               {Page("Content-Type: text/html; charset=koi8-r\nContent-Location: file:///C:/X/" + kKoi8Intro + ".htm")})
+        << 0 << QByteArray("koi8-r") << QStringList{"file:///C:/X/Введение.htm"} << false;
+    QTest::newRow("encoded words in locations (UTF-8, Big5)")
+        << Mime(Related(), "b",
+                {Page("Content-Type: text/html; charset=utf-8\n"
+                      "Content-Location: =?utf-8?B?ZmlsZTovLy9DOi9YL9CS0LLQtdC00LXQvdC40LUuaHRt?="),
+                 {"Content-Type: image/png\nContent-Location: =?big5?Q?file:///C:/X/=A4=A4.png?=", "png"}})
+        << 0 << QByteArray("utf-8") << QStringList{"file:///C:/X/Введение.htm", "file:///C:/X/中.png"} << false;
+    QTest::newRow("location folded onto a line of its own")
+        << Mime(Related(), "b",
+                {Page("Content-Type: text/html; charset=utf-8\nContent-Location:\n  https://e.org/long/"
+                      "page.html")})
+        << 0 << QByteArray("utf-8") << QStringList{"https://e.org/long/page.html"} << false;
+    QTest::newRow("relative locations under Content-Base")
+        << Mime("Content-Base: http://e.org/dir/\n" + Related(), "b",
+                {Page("Content-Type: text/html; charset=utf-8\nContent-Location: page.htm"),
+                 {"Content-Type: image/png\nContent-Base: http://cdn.org/\nContent-Location: a.png", "png"}})
+        << 0 << QByteArray("utf-8") << QStringList{"http://e.org/dir/page.htm", "http://cdn.org/a.png"} << false;
+}
+
+void AddDamageQuirks()
+{
+    const MimePart &png = kPng;
+    QTest::newRow("boundary that itself ends in \"--\"")
+        << Mime("Content-Type: multipart/related; boundary=\"=b.Words=--\"", "=b.Words=--",
+                {Page("Content-Type: text/html; charset=utf-8\nContent-Location: d.html"),
+                 {"Content-Type: image/png\nContent-Location: i.png", "png"}})
+        << 0 << QByteArray("utf-8") << QStringList{"d.html", "i.png"} << false;
+    QTest::newRow("no closing boundary") << Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8"), png},
+                                                 false)
+                                         << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
+    QTest::newRow("header fold that lost its indent")
+        << Mime("From: <Saved>\nX-Title: =?utf-8?Q?on two\nlines?=\nContent-Type: multipart/related;\n"
+                "\tboundary=\"b\"",
+                "b", {Page("Content-Type: text/html; charset=utf-8"), png})
+        << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
+    QTest::newRow("multipart without its boundary")
+        << Mime("Content-Type: multipart/related;\n    type=\"text/html\";", "----Sniffed--x----",
+                {Page("Content-Type: text/html; charset=utf-8"), png})
+        << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
+    QTest::newRow("junk before the first delimiter")
+        << Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8"), png})
+               .replace("\r\n\r\n--b", "\r\n\r\nJunk--b")
+        << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
+    QTest::newRow("byte-order mark and blank lines before the header")
+        << "\xEF\xBB\xBF\r\n\r\n" + Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8")}) << 0
+        << QByteArray("utf-8") << QStringList{""} << true;
+    QTest::newRow("LF line ends only") << Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8"), png},
+                                               true, "\n")
+                                       << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << false;
+}
+
+// A file of the kind `make` names at `path`.
+void MakeBadFile(const QString &make, const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    QFile file(path);
+    if (make == "folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (make == "fifo") {
+        QVERIFY(::mkfifo(name, 0600) == 0);
+    } else if (make == "loop") {
+        QVERIFY(::symlink(name, name) == 0);
+    } else if (make == "dangling") {
+        QVERIFY(::symlink(name + ".gone", name) == 0);
+    } else if (make == "chmod") {
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+        file.close();
+        QVERIFY(::chmod(name, 0) == 0);
+    } else if (make == "empty") {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (make == "huge") {
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(kMaxArchiveBytes + 1)); // sparse
+    }
+    file.close();
+}
+
+// The archive whose headers were rebuilt: the page and its parts as it names them.
+void CheckRebuiltPage(const MhtArchive &archive)
+{
+    QCOMPARE(archive.parts.size(), size_t(3));
+    QCOMPARE(archive.root, 0);
+    const MhtPart &page = archive.parts[0];
+    QCOMPARE(page.mimeType, QByteArray("text/html"));
+    QCOMPARE(page.charset, QByteArray("windows-1251"));
+    QVERIFY(page.data.Decoded().contains("<p>" + kCp1251Intro + "</p>"));
+    QVERIFY(!archive.repairs.isEmpty());
+    // The page's picture and style sheet, as it names them, are found.
+    const PartIndex index(archive);
+    QCOMPARE(index.FindByServePath(index.RootServePath().section('/', 0, -2) + "/page.files/a.png"), 1);
+    QCOMPARE(index.FindByServePath(index.RootServePath().section('/', 0, -2) + "/page.files/s.css"), 2);
+}
+
+// A page in quoted-printable with a picture and a style sheet.
+QByteArray QuotedPrintablePageArchive()
+{
+    return Mime(
+        Related(), "b",
+        {Page("Content-Type: text/html; charset=windows-1251\nContent-Transfer-Encoding: quoted-printable",
+              "<html><head><meta http-equiv=3DContent-Type content=3D\"text/html; charset=3Dwindows-1251\">\n"
+              "<link rel=3DStylesheet href=3D\"page.files/s.css\"></head>\n<body><p>=C2=E2=E5=E4=E5=ED=\n"
+              "=E8=E5</p><img src=3D\"page.files/a.png\"></body></html>"),
+         {"Content-Type: image/png\nContent-Location: file:///C:/X/page.files/a.png", "png"},
+         {"Content-Type: text/css\nContent-Location: file:///C:/X/page.files/s.css", "p{}" + QByteArray(5000, ' ')}});
+}
+
 } // namespace
 
 class ArchiveTest : public QObject {
@@ -95,114 +272,10 @@ private slots:
         QTest::addColumn<QStringList>("locations"); // of every part; empty: not checked
         QTest::addColumn<bool>("repaired");
 
-        const MimePart png{"Content-Type: image/png\nContent-Location: file:///C:/X/a.png", "png"};
-        const MimePart css{"Content-Type: text/css\nContent-Location: file:///C:/X/a.css", "p{}"};
-
-        QTest::newRow("root named by start= (Content-ID)")
-            << Mime(Related("; start=\"<two>\""), "b",
-                    {Page("Content-Type: text/html; charset=utf-8\nContent-ID: <one>"),
-                     Page("Content-Type: text/html; charset=utf-8\nContent-ID: <two>")})
-            << 1 << QByteArray("utf-8") << QStringList() << false;
-        QTest::newRow("root named by start= (location)")
-            << Mime(Related("; start=\"file:///C:/X/two.htm\""), "b",
-                    {Page("Content-Type: text/html; charset=utf-8\nContent-Location: file:///C:/X/one.htm"),
-                     Page("Content-Type: text/html; charset=utf-8\nContent-Location: file:///C:/X/two.htm")})
-            << 1 << QByteArray("utf-8") << QStringList() << false;
-        QTest::newRow("root named by Snapshot-Content-Location")
-            << Mime("Snapshot-Content-Location: https://e.org/b\n" + Related(), "b",
-                    {Page("Content-Type: text/html; charset=utf-8\nContent-Location: https://e.org/frame"),
-                     Page("Content-Type: text/html; charset=utf-8\nContent-Location: https://e.org/b")})
-            << 1 << QByteArray("utf-8") << QStringList() << false;
-        QTest::newRow("root by type=, picture first")
-            << Mime(Related("; type=\"text/html\""), "b", {png, Page("Content-Type: text/html; charset=utf-8")}) << 1
-            << QByteArray("utf-8") << QStringList() << false;
-        QTest::newRow("root: first page, no parameter")
-            << Mime(Related(), "b", {png, css, Page("Content-Type: text/html; charset=utf-8")}) << 2
-            << QByteArray("utf-8") << QStringList() << false;
-        QTest::newRow("root inside a nested multipart/alternative")
-            << Mime(Related("; type=\"multipart/alternative\""), "b",
-                    {png,
-                     {"Content-Type: multipart/alternative; boundary=\"inner\"",
-                      Mime("", "inner", {Page("Content-Type: text/html; charset=utf-8")}).mid(4)}})
-            << 1 << QByteArray("utf-8") << QStringList() << false;
-        QTest::newRow("no page: a picture alone is shown")
-            << Mime(Related(), "b", {png}) << 0 << QByteArray() << QStringList() << false;
-
-        QTest::newRow("no charset: the one of <meta>, far down the head")
-            << Mime(Related(), "b",
-                    {Page("Content-Type: text/html", "<html><head>" + QByteArray(4000, ' ') +
-                                                         "<meta http-equiv=Content-Type content=\"text/html; "
-                                                         "charset=windows-1251\"></head><body>" +
-                                                         kCp1251Intro + "</body></html>")})
-            << 0 << QByteArray("windows-1251") << QStringList() << false;
-        QTest::newRow("no charset, no <meta>, UTF-8 bytes")
-            << Mime(Related(), "b", {Page("Content-Type: text/html", "<p>Введение</p>")}) << 0 << QByteArray("utf-8")
-            << QStringList() << false;
-        QTest::newRow("no charset, no <meta>, other bytes")
-            << Mime(Related(), "b", {Page("Content-Type: text/html", "<p>" + kCp1251Intro + "</p>")}) << 0
-            << QByteArray("windows-1251") << QStringList() << false;
-        for (const char *charset : {"koi8-r", "big5", "macintosh", "windows-1251"})
-            QTest::newRow(qPrintable(QString("declared %1").arg(charset)))
-                << Mime(Related(), "b", {Page(QByteArray("Content-Type: text/html; charset=\"") + charset + "\"")}) << 0
-                << QByteArray(charset) << QStringList() << false;
-
-        QTest::newRow("8-bit location in the page's windows-1251")
-            << Mime(Related(), "b",
-                    {Page("Content-Type: text/html; charset=windows-1251\nContent-Location: file:///C:/X/" +
-                          kCp1251Intro + ".htm"),
-                     {"Content-Type: image/png\nContent-Location: file:///C:/X/" + kCp1251Intro + ".files/a.png",
-                      "png"}})
-            << 0 << QByteArray("windows-1251")
-            << QStringList{"file:///C:/X/Введение.htm", "file:///C:/X/Введение.files/a.png"} << false;
-        QTest::newRow("8-bit location in the page's KOI8-R")
-            << Mime(Related(), "b",
-                    {Page("Content-Type: text/html; charset=koi8-r\nContent-Location: file:///C:/X/" + kKoi8Intro +
-                          ".htm")})
-            << 0 << QByteArray("koi8-r") << QStringList{"file:///C:/X/Введение.htm"} << false;
-        QTest::newRow("encoded words in locations (UTF-8, Big5)")
-            << Mime(Related(), "b",
-                    {Page("Content-Type: text/html; charset=utf-8\n"
-                          "Content-Location: =?utf-8?B?ZmlsZTovLy9DOi9YL9CS0LLQtdC00LXQvdC40LUuaHRt?="),
-                     {"Content-Type: image/png\nContent-Location: =?big5?Q?file:///C:/X/=A4=A4.png?=", "png"}})
-            << 0 << QByteArray("utf-8") << QStringList{"file:///C:/X/Введение.htm", "file:///C:/X/中.png"} << false;
-        QTest::newRow("location folded onto a line of its own")
-            << Mime(Related(), "b",
-                    {Page("Content-Type: text/html; charset=utf-8\nContent-Location:\n  https://e.org/long/"
-                          "page.html")})
-            << 0 << QByteArray("utf-8") << QStringList{"https://e.org/long/page.html"} << false;
-        QTest::newRow("relative locations under Content-Base")
-            << Mime("Content-Base: http://e.org/dir/\n" + Related(), "b",
-                    {Page("Content-Type: text/html; charset=utf-8\nContent-Location: page.htm"),
-                     {"Content-Type: image/png\nContent-Base: http://cdn.org/\nContent-Location: a.png", "png"}})
-            << 0 << QByteArray("utf-8") << QStringList{"http://e.org/dir/page.htm", "http://cdn.org/a.png"} << false;
-
-        QTest::newRow("boundary that itself ends in \"--\"")
-            << Mime("Content-Type: multipart/related; boundary=\"=b.Words=--\"", "=b.Words=--",
-                    {Page("Content-Type: text/html; charset=utf-8\nContent-Location: d.html"),
-                     {"Content-Type: image/png\nContent-Location: i.png", "png"}})
-            << 0 << QByteArray("utf-8") << QStringList{"d.html", "i.png"} << false;
-        QTest::newRow("no closing boundary")
-            << Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8"), png}, false) << 0
-            << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
-        QTest::newRow("header fold that lost its indent")
-            << Mime("From: <Saved>\nX-Title: =?utf-8?Q?on two\nlines?=\nContent-Type: multipart/related;\n"
-                    "\tboundary=\"b\"",
-                    "b", {Page("Content-Type: text/html; charset=utf-8"), png})
-            << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
-        QTest::newRow("multipart without its boundary")
-            << Mime("Content-Type: multipart/related;\n    type=\"text/html\";", "----Sniffed--x----",
-                    {Page("Content-Type: text/html; charset=utf-8"), png})
-            << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
-        QTest::newRow("junk before the first delimiter")
-            << Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8"), png})
-                   .replace("\r\n\r\n--b", "\r\n\r\nJunk--b")
-            << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
-        QTest::newRow("byte-order mark and blank lines before the header")
-            << "\xEF\xBB\xBF\r\n\r\n" + Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8")}) << 0
-            << QByteArray("utf-8") << QStringList{""} << true;
-        QTest::newRow("LF line ends only")
-            << Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8"), png}, true, "\n") << 0
-            << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << false;
+        AddRootQuirks();
+        AddCharsetQuirks();
+        AddLocationQuirks();
+        AddDamageQuirks();
     }
     void quirks()
     {
@@ -412,28 +485,11 @@ private slots:
         QFETCH(QString, says);
         QTemporaryDir dir;
         const QString path = dir.path() + "/Стр.mht";
-        const QByteArray name = QFile::encodeName(path);
-        QFile file(path);
-        if (make == "folder") {
-            QVERIFY(QDir().mkpath(path));
-        } else if (make == "fifo") {
-            QVERIFY(::mkfifo(name, 0600) == 0);
-        } else if (make == "loop") {
-            QVERIFY(::symlink(name, name) == 0);
-        } else if (make == "dangling") {
-            QVERIFY(::symlink(name + ".gone", name) == 0);
-        } else if (make == "chmod") {
-            if (::geteuid() == 0)
-                QSKIP("root reads files whatever their permissions; readError covers the refusal");
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
-            file.close();
-            QVERIFY(::chmod(name, 0) == 0);
-        } else if (make == "empty") {
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        } else if (make == "huge") {
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(kMaxArchiveBytes + 1)); // sparse
-        }
-        file.close();
+        if (make == "chmod" && ::geteuid() == 0)
+            QSKIP("root reads files whatever their permissions; readError covers the refusal");
+        MakeBadFile(make, path);
+        if (QTest::currentTestFailed())
+            return;
         const ParseResult result = LoadArchiveFile(path);
         QVERIFY(std::holds_alternative<ArchiveError>(result));
         QCOMPARE(int(std::get<ArchiveError>(result).kind), kind);
@@ -475,15 +531,7 @@ private slots:
     {
         QFETCH(QByteArray, before);
         QFETCH(int, kind);
-        const QByteArray whole =
-            Mime(Related(), "b",
-                 {Page("Content-Type: text/html; charset=windows-1251\nContent-Transfer-Encoding: quoted-printable",
-                       "<html><head><meta http-equiv=3DContent-Type content=3D\"text/html; charset=3Dwindows-1251\">\n"
-                       "<link rel=3DStylesheet href=3D\"page.files/s.css\"></head>\n<body><p>=C2=E2=E5=E4=E5=ED=\n"
-                       "=E8=E5</p><img src=3D\"page.files/a.png\"></body></html>"),
-                  {"Content-Type: image/png\nContent-Location: file:///C:/X/page.files/a.png", "png"},
-                  {"Content-Type: text/css\nContent-Location: file:///C:/X/page.files/s.css",
-                   "p{}" + QByteArray(5000, ' ')}});
+        const QByteArray whole = QuotedPrintablePageArchive();
         const QByteArray cut = before + whole.mid(whole.indexOf("<html>"));
         QTemporaryDir dir;
         const QString path = dir.path() + "/p.mht";
@@ -502,18 +550,7 @@ private slots:
         }
         if (auto *error = std::get_if<ArchiveError>(&result))
             QFAIL(qPrintable(DescribeArchiveError(path, *error)));
-        const MhtArchive &archive = std::get<MhtArchive>(result);
-        QCOMPARE(archive.parts.size(), size_t(3));
-        QCOMPARE(archive.root, 0);
-        const MhtPart &page = archive.parts[0];
-        QCOMPARE(page.mimeType, QByteArray("text/html"));
-        QCOMPARE(page.charset, QByteArray("windows-1251"));
-        QVERIFY(page.data.Decoded().contains("<p>" + kCp1251Intro + "</p>"));
-        QVERIFY(!archive.repairs.isEmpty());
-        // The page's picture and style sheet, as it names them, are found.
-        const PartIndex index(archive);
-        QCOMPARE(index.FindByServePath(index.RootServePath().section('/', 0, -2) + "/page.files/a.png"), 1);
-        QCOMPARE(index.FindByServePath(index.RootServePath().section('/', 0, -2) + "/page.files/s.css"), 2);
+        CheckRebuiltPage(std::get<MhtArchive>(result));
     }
 
     void errorPageNamesTheFile()
