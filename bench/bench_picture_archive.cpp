@@ -50,18 +50,24 @@ constexpr int kBareX = 1000, kBareY = 100;
 
 std::string BenchDir() { return QCoreApplication::applicationDirPath().toStdString(); }
 
-// A picture of noise, different for each index, whose PNG is about `bytes` long.
+// A picture of noise over a colour of its own, different for each index,
+// whose PNG is about `bytes` long (stored, not compressed).
 QByteArray NoisePng(int index, qint64 bytes)
 {
     const int width = 200, height = int(std::max<qint64>(8, bytes / (qint64(width) * 3)));
+    const uchar tint[3] = {uchar(index * 37 % 128), uchar(index * 71 % 128), uchar(index * 113 % 128)};
     QImage image(width, height, QImage::Format_RGB888);
     QRandomGenerator random(quint32(index) + 1);
-    for (int y = 0; y < height; ++y)
-        random.fillRange(reinterpret_cast<quint32 *>(image.scanLine(y)), width * 3 / 4);
+    for (int y = 0; y < height; ++y) {
+        uchar *line = image.scanLine(y);
+        random.fillRange(reinterpret_cast<quint32 *>(line), width * 3 / 4);
+        for (int x = 0; x < width * 3; ++x)
+            line[x] = uchar((line[x] & 0x7f) + tint[x % 3]);
+    }
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG", 100); // stored, not squeezed: noise does not shrink
+    image.save(&buffer, "PNG", 100); // the least squeezing: quick to write
     return png;
 }
 
@@ -215,6 +221,31 @@ struct Samples {
     }
 };
 
+// The reader's main window past its title window, settled; its browser.
+browser::TWebBrowser *ShowReader(windowing::TApplication &application)
+{
+    application.CreateForm(Form1);
+    application.CreateForm(Form2);
+    {
+        SplashDismisser dismisser;
+        Form1->show();
+        windowing::TApplication::Instance()->FocusEntered(Form1);
+    }
+    Wait(2000);
+    return Form1->WebBrowser1;
+}
+
+void Report(const Samples &ours, const Samples &plain)
+{
+    BenchTable table("bench_picture_archive (150 MB archive, 1,600 pictures; baseline: a bare web view on the "
+                     "extracted files, same run)");
+    table.Add("open -> first picture painted", "ms", Ok(ours.first), Ok(plain.first), {Target::RatioAtMost, 1.2});
+    table.Add("open -> every picture painted", "ms", Ok(ours.all), Ok(plain.all), {Target::RatioAtMost, 1.0});
+    table.Add("memory once every picture is painted", "MB", ours.memory, plain.memory, {Target::RatioAtMost, 1.1});
+    table.Print();
+    table.WriteTsv(BenchDir() + "/bench_picture_archive.tsv");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -240,15 +271,7 @@ int main(int argc, char **argv)
                 Megabytes(QFileInfo(archive).size()), kPictures, runs);
     std::fflush(stdout);
 
-    application.CreateForm(Form1);
-    application.CreateForm(Form2);
-    {
-        SplashDismisser dismisser;
-        Form1->show();
-        windowing::TApplication::Instance()->FocusEntered(Form1);
-    }
-    Wait(2000);
-    browser::TWebBrowser *browser = Form1->WebBrowser1;
+    browser::TWebBrowser *browser = ShowReader(application);
     const QPoint corner = browser->mapToGlobal(QPoint(0, 0));
     const Rect oursArea{corner.x(), corner.y(), browser->width(), browser->height()};
     const Rect bareArea{kBareX, kBareY, 703, 420};
@@ -278,13 +301,7 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
 
-    BenchTable table("bench_picture_archive (150 MB archive, 1,600 pictures; baseline: a bare web view on the "
-                     "extracted files, same run)");
-    table.Add("open -> first picture painted", "ms", Ok(ours.first), Ok(plain.first), {Target::RatioAtMost, 1.2});
-    table.Add("open -> every picture painted", "ms", Ok(ours.all), Ok(plain.all), {Target::RatioAtMost, 1.0});
-    table.Add("memory once every picture is painted", "MB", ours.memory, plain.memory, {Target::RatioAtMost, 1.1});
-    table.Print();
-    table.WriteTsv(BenchDir() + "/bench_picture_archive.tsv");
+    Report(ours, plain);
     bare.End();
     application.RunEndSteps();
     return 0;
