@@ -3,6 +3,7 @@
 #include "browser/archiveserver.h"
 #include "browser/errorpage.h"
 #include "browser/partindex.h"
+#include "browser/parttypes.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -60,6 +61,11 @@ void ProbeArchive(const QByteArray &bytes)
         const QString path = index.ServePath(i);
         Require(path.startsWith(QLatin1Char('/')));
         Require(index.FindByServePath(path) == i);
+    }
+    // Parts are decoded when asked for; the start of one is that of the whole.
+    for (const MhtPart &part : archive.parts) {
+        const QByteArray start = part.data.DecodedStart(kSniffedBytes);
+        Require(part.data.Decoded().left(kSniffedBytes) == start);
     }
 }
 

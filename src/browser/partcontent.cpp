@@ -104,9 +104,16 @@ QByteArray PartContent::DecodedStart(qsizetype most) const
 {
     if (!source_)
         return kept_.left(most);
-    // Three encoded bytes per decoded one at worst ("=XX"), and a line break now and then.
-    const qsizetype length = std::min(end_ - begin_, most * 3 + 256);
-    return DecodeSpan(length).left(most);
+    // Three encoded bytes a decoded one at most ("=XX"), some line breaks,
+    // and more when stray bytes take room; the end of a span cut short may
+    // decode otherwise than in the whole part, so a margin beyond `most`.
+    constexpr qsizetype kMargin = 64;
+    const qsizetype whole = end_ - begin_;
+    for (qsizetype length = std::min(whole, most * 3 + 256);; length = std::min(whole, length * 4)) {
+        const QByteArray start = DecodeSpan(length);
+        if (start.size() > most + kMargin || length == whole)
+            return start.left(most);
+    }
 }
 
 // Decodes the first `length` bytes of the span. The state lives on the stack:

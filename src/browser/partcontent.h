@@ -40,7 +40,7 @@ public:
     // file no longer holds whole gives what is left of it.
     QByteArray Decoded() const;
     operator QByteArray() const { return Decoded(); } // NOLINT: a part reads as its bytes
-    // At least the first `most` decoded bytes when the part has them, decoding no more than it takes.
+    // The first `most` decoded bytes (all when the part has fewer), decoding little more than it takes.
     QByteArray DecodedStart(qsizetype most) const;
 
     // The same part with its decoded bytes kept.
