@@ -109,7 +109,7 @@ int main(int argc, char **argv)
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         const QByteArray bytes = file.readAll();
-        const int runs = megabytes >= 200 ? 3 : 10;
+        const int runs = megabytes >= 200 ? 5 : megabytes >= 10 ? 20 : 50; // a small one is over in a millisecond
         const double megabytesOfFile = double(size) / (1 << 20);
         std::vector<double> ours, baseline, oursDecoded, baselineDecoded;
         for (int run = 0; run < runs; ++run) {

@@ -194,15 +194,6 @@ void Wait(int ms)
     loop.exec();
 }
 
-std::vector<double> Ok(const std::vector<double> &samples)
-{
-    std::vector<double> ok;
-    for (double s : samples)
-        if (s >= 0)
-            ok.push_back(s);
-    return ok;
-}
-
 int RunsOf(int argc, char **argv)
 {
     for (int i = 1; i + 1 < argc; ++i)
@@ -211,12 +202,15 @@ int RunsOf(int argc, char **argv)
     return 10;
 }
 
+// The figures of the runs; a time that never settled is left out.
 struct Samples {
     std::vector<double> first, all, memory;
     void Add(const Opening &opening, double megabytes)
     {
-        first.push_back(opening.firstMs);
-        all.push_back(opening.allMs);
+        if (opening.firstMs >= 0)
+            first.push_back(opening.firstMs);
+        if (opening.allMs >= 0)
+            all.push_back(opening.allMs);
         memory.push_back(megabytes);
     }
 };
@@ -239,8 +233,8 @@ void Report(const Samples &ours, const Samples &plain)
 {
     BenchTable table("bench_picture_archive (150 MB archive, 1,600 pictures; baseline: a bare web view on the "
                      "extracted files, same run)");
-    table.Add("open -> first picture painted", "ms", Ok(ours.first), Ok(plain.first), {Target::RatioAtMost, 1.2});
-    table.Add("open -> every picture painted", "ms", Ok(ours.all), Ok(plain.all), {Target::RatioAtMost, 1.0});
+    table.Add("open -> first picture painted", "ms", ours.first, plain.first, {Target::RatioAtMost, 1.2});
+    table.Add("open -> every picture painted", "ms", ours.all, plain.all, {Target::RatioAtMost, 1.0});
     table.Add("memory once every picture is painted", "MB", ours.memory, plain.memory, {Target::RatioAtMost, 1.1});
     table.Print();
     table.WriteTsv(BenchDir() + "/bench_picture_archive.tsv");

@@ -334,7 +334,7 @@ public:
             return ArchiveError{ArchiveError::TooManyParts, QString::number(delimiters)};
         const QByteArray prefix =
             QByteArray::fromRawData(bytes.constData(), std::min(bytes.size(), kRepairPrefixBytes));
-        if (prefix.trimmed().isEmpty())
+        if (std::all_of(prefix.cbegin(), prefix.cend(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }))
             return ArchiveError{ArchiveError::Empty, QString()};
         if (auto repair = RepairTopHeader(prefix)) {
             repairs_ = repair->notes;
