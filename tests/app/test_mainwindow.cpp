@@ -85,6 +85,12 @@ class MainWindowTest : public QObject {
         return LoadUntil(
             View(), command, [] { return true; }, 20000);
     }
+    // Runs a command and waits until a page of that title has loaded.
+    bool LoadBy(const std::function<void()> &command, const QString &title)
+    {
+        return LoadUntil(
+            View(), command, [&] { return View()->title() == title; }, 20000);
+    }
     // Runs a command and waits until the course's page `number` has loaded.
     bool LoadBy(const std::function<void()> &command, int number)
     {
@@ -302,13 +308,11 @@ private slots:
             f.write(content);
         }
         QVERIFY(QDir::setCurrent(dir.path()));
-        QVERIFY(LoadBy([] { Form1->N3Click(); }));
-        QCOMPARE(View()->title(), QString("Страница недоступна"));
+        QVERIFY(LoadBy([] { Form1->N3Click(); }, QString("Страница недоступна")));
         const QString text = Evaluate(View()->page(), "document.body.innerText").toString();
         QVERIFY2(text.contains("Введение.mht") && text.contains(says), qPrintable(text));
         // Every other command still works.
-        QVERIFY(LoadBy([] { Form1->N11Click(); }));
-        QCOMPARE(View()->title(), QString("Лабораторная работа№1"));
+        QVERIFY(LoadBy([] { Form1->N11Click(); }, QString("Лабораторная работа№1")));
         QVERIFY(QDir::setCurrent(course_.path()));
         QCOMPARE(boxes.texts, QStringList());
     }
@@ -346,8 +350,7 @@ private slots:
                                  "».";
         QCOMPARE(boxes.texts[0], expected);
         QVERIFY(QDir::setCurrent(course_.path()));
-        QVERIFY(LoadBy([] { Form1->N21Click(); }));
-        QCOMPARE(View()->title(), QString("Лабораторная работа№2"));
+        QVERIFY(LoadBy([] { Form1->N21Click(); }, QString("Лабораторная работа№2")));
         // The page load spun the loop well past any report the command had queued.
         QCOMPARE(shown.count(), 1);
     }
