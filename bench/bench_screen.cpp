@@ -26,10 +26,13 @@
 #include "support/splashdismisser.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QStyleFactory>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineView>
@@ -49,7 +52,7 @@ constexpr int kSettleMs = 500, kTimeoutMs = 20000;
 constexpr int kReadingMs = 1500; // the title window is read before its button is pressed
 
 struct Options {
-    int runs = 10, corpus = 6, navigations = 300;
+    int runs = 10, corpus = 6, navigations = 1000;
     bool startOnly = false;
 };
 
@@ -165,12 +168,13 @@ StartRun StartOurs(ScreenWatch &watch, const std::string &reader, const std::str
     return run;
 }
 
-StartRun StartBare(ScreenWatch &watch, const std::string &picture)
+// `program` is bare_window, or bare_engine_window for the engine's own share.
+StartRun StartBare(ScreenWatch &watch, const std::string &program, const std::string &picture)
 {
     StartRun run;
     const std::uint64_t background = watch.HashOf(kTitleRect);
     const auto start = BenchClock::now();
-    ChildProcess process({BenchDir() + "/bare_window", picture}, "");
+    ChildProcess process({BenchDir() + "/" + program, picture}, "");
     Rect window;
     BenchClock::time_point mapped;
     if (!watch.WaitForWindow(process.Pid(), kTimeoutMs, nullptr, &window, &mapped))
@@ -219,6 +223,43 @@ std::vector<double> Ok(const std::vector<double> &samples)
         if (s >= 0)
             ok.push_back(s);
     return ok;
+}
+
+double Megabytes(long long bytes) { return double(bytes) / (1 << 20); }
+
+// Each process of both trees with its memory, so a difference can be placed.
+void PrintProcesses(const char *when, pid_t ours, pid_t bare)
+{
+    for (const auto &[who, pid] : {std::pair{"ours", ours}, std::pair{"bare", bare}})
+        for (const ProcessPss &process : TreeProcesses(pid))
+            std::printf("  memory %s, %s: %s %.1f MB\n", when, who, process.name.c_str(), Megabytes(process.bytes));
+    std::fflush(stdout);
+}
+
+// Full repaints of a window (every widget of it painted into an image the
+// size of the window), timed, with its skin and in plain Fusion, in
+// alternating blocks so that both see the same machine.
+struct RepaintTimes {
+    std::vector<double> skinned, plain;
+};
+
+RepaintTimes TimeRepaints(QWidget *window, skin::TsSkinManager *manager, int blocks)
+{
+    constexpr int kPerBlock = 20;
+    RepaintTimes times;
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); // the look without a skin
+    for (int block = 0; block < 2 * blocks; ++block) {
+        const bool skinned = block % 2 == 0;
+        manager->setActive(skinned);
+        Wait(200);
+        QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
+        for (int i = 0; i < kPerBlock; ++i) {
+            const auto start = BenchClock::now();
+            window->render(&image);
+            (skinned ? times.skinned : times.plain).push_back(MsBetween(start, BenchClock::now()));
+        }
+    }
+    return times;
 }
 
 struct Page {
@@ -286,10 +327,13 @@ int main(int argc, char **argv)
     const Rect bareArea{kBareX, kBareY, 703, 420};
     BareView bare(bareArea);
     bare.LoadAndWait(pages[1].file); // warm
-    std::vector<double> oursTitle, oursMapped, oursIntro, bareTitle, bareMapped, bareIntro;
+    std::vector<double> oursTitle, oursMapped, oursIntro, bareTitle, bareMapped, bareIntro, floorTitle, floorMapped;
     for (int run = 0; run < options.runs; ++run) {
         const StartRun ours = StartOurs(watch, reader, course.toStdString());
-        const StartRun plain = StartBare(watch, TEXTBOOK_BANNER);
+        const StartRun plain = StartBare(watch, "bare_window", TEXTBOOK_BANNER);
+        const StartRun floor = StartBare(watch, "bare_engine_window", TEXTBOOK_BANNER);
+        floorTitle.push_back(floor.titlePainted);
+        floorMapped.push_back(floor.mainMapped);
         BarePainted(watch, bare, pages[1].file);
         bareIntro.push_back(BarePainted(watch, bare, pages[0].file));
         oursTitle.push_back(ours.titlePainted);
@@ -297,14 +341,20 @@ int main(int argc, char **argv)
         oursIntro.push_back(ours.introPainted);
         bareTitle.push_back(plain.titlePainted);
         bareMapped.push_back(plain.mainMapped);
-        std::printf("  run %d: title %.0f/%.0f ms, mapped %.0f/%.0f ms, introduction %.0f/%.0f ms\n", run + 1,
-                    ours.titlePainted, plain.titlePainted, ours.mainMapped, plain.mainMapped, ours.introPainted,
-                    bareIntro.back());
+        std::printf("  run %d: title %.0f/%.0f/%.0f ms, mapped %.0f/%.0f/%.0f ms, introduction %.0f/%.0f ms\n", run + 1,
+                    ours.titlePainted, plain.titlePainted, floor.titlePainted, ours.mainMapped, plain.mainMapped,
+                    floor.mainMapped, ours.introPainted, bareIntro.back());
         std::fflush(stdout);
     }
     BenchTable table("bench_screen (ms from outside, on the X screen; baseline: bare programs of the same run)");
     table.Add("start -> title window painted", "ms", Ok(oursTitle), Ok(bareTitle), {Target::RatioAtMost, 1.3});
     table.Add("start -> main window mapped", "ms", Ok(oursMapped), Ok(bareMapped), {Target::RatioAtMost, 1.3});
+    // What the engine's set-up alone costs a bare program, and ours beside that.
+    table.Add("  bare window with the engine's set-up: title", "ms", Ok(floorTitle), Ok(bareTitle), {Target::None, 0});
+    table.Add("  bare window with the engine's set-up: mapped", "ms", Ok(floorMapped), Ok(bareMapped),
+              {Target::None, 0});
+    table.Add("  ours against that: title", "ms", Ok(oursTitle), Ok(floorTitle), {Target::None, 0});
+    table.Add("  ours against that: mapped", "ms", Ok(oursMapped), Ok(floorMapped), {Target::None, 0});
     table.Add("release of the title button -> introduction", "ms", Ok(oursIntro), Ok(bareIntro),
               {Target::RatioAtMost, 1.1});
 
@@ -341,30 +391,34 @@ int main(int argc, char **argv)
     table.AddRatio("menu -> page painted, worst page", *std::max_element(ratios.begin(), ratios.end()),
                    {Target::RatioAtMost, 1.3}, ratios.size());
 
-    // Memory after the twelve pages, then its growth over many navigations.
-    auto loaded = [browser](const std::function<void()> &command) {
-        QEventLoop loop;
-        auto connection = QObject::connect(browser->View(), &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
-        command();
-        loop.exec();
-        QObject::disconnect(connection);
-    };
-    for (int i = 0; i < 12; ++i) {
-        loaded(pages[size_t(i)].command);
-        bare.LoadAndWait(pages[size_t(i)].file);
-    }
-    Wait(1000);
-    const double oursTwelve = double(TreeMemory(getpid(), bare.Pid())) / (1 << 20);
-    const double bareTwelve = double(TreeMemory(bare.Pid())) / (1 << 20);
-    for (int n = 0; n < options.navigations; ++n) {
-        const Page &page = pages[size_t(n) % pages.size()];
-        loaded(page.command);
+    // The page view is the engine's and the same either way: left out.
+    browser->View()->hide();
+    const RepaintTimes repaint = TimeRepaints(Form1, Form1->sSkinManager1, 5);
+    browser->View()->show();
+    table.Add("full repaint of the main window, skinned against plain Fusion", "ms", repaint.skinned, repaint.plain,
+              {Target::RatioAtMost, 2.0});
+
+    // Memory after the twelve pages, then its growth over many navigations:
+    // the reader's window in a process of its own beside the bare view.
+    ChildProcess driven({BenchDir() + "/reader_view"}, course.toStdString());
+    driven.ReadLine(); // the introduction, past the title window
+    const auto both = [&](const Page &page) {
+        driven.Send(QFileInfo(page.archive).absoluteFilePath().toStdString());
+        driven.ReadLine();
         bare.LoadAndWait(page.file);
-    }
+    };
+    for (int i = 0; i < 12; ++i)
+        both(pages[size_t(i)]);
     Wait(1000);
-    const double oursAfter = double(TreeMemory(getpid(), bare.Pid())) / (1 << 20);
-    const double bareAfter = double(TreeMemory(bare.Pid())) / (1 << 20);
+    const double oursTwelve = Megabytes(TreeMemory(driven.Pid()));
+    const double bareTwelve = Megabytes(TreeMemory(bare.Pid()));
+    PrintProcesses("after the twelve pages", driven.Pid(), bare.Pid());
+    for (int n = 0; n < options.navigations; ++n)
+        both(pages[size_t(n) % pages.size()]);
+    Wait(1000);
+    const double oursAfter = Megabytes(TreeMemory(driven.Pid()));
+    const double bareAfter = Megabytes(TreeMemory(bare.Pid()));
+    PrintProcesses("after the navigations", driven.Pid(), bare.Pid());
     table.Add("memory after the twelve pages", "MB", {oursTwelve}, {bareTwelve}, {Target::RatioAtMost, 1.1});
     table.Add("memory growth over " + std::to_string(options.navigations) + " navigations", "MB",
               {oursAfter - oursTwelve}, {bareAfter - bareTwelve}, {Target::GrowthAtMost, 5});
