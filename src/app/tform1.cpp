@@ -7,7 +7,10 @@
 #include "windowing/accesskeys.h"
 #include "windowing/application.h"
 
+#include <QEvent>
 #include <QMetaObject>
+#include <QPointer>
+#include <QWindow>
 
 using app::PagePath;
 
@@ -29,6 +32,46 @@ void WarmUpWhileTitleShown(browser::TWebBrowser *browser)
     QMetaObject::invokeMethod(
         browser, [browser] { browser->WarmUp(PagePath(1)); }, Qt::QueuedConnection);
 }
+
+// Holds the main window's painting back until the title window over it has
+// shown its first frame: the main window's first frame composes the page
+// view with GL (tens of milliseconds with a software driver), which would
+// otherwise come first and keep the title window blank. The main window is
+// mapped as before; it lies under the title window meanwhile.
+class PaintAfterTitle : public QObject {
+public:
+    PaintAfterTitle(QWidget *window, QWidget *title) : QObject(window), window_(window)
+    {
+        window_->setUpdatesEnabled(false);
+        // The native window's exposure paints and flushes the title window
+        // before its handler returns.
+        title->winId();
+        title->windowHandle()->installEventFilter(this);
+    }
+    ~PaintAfterTitle() override { Release(); }
+
+    void Release()
+    {
+        if (window_)
+            window_->setUpdatesEnabled(true);
+        window_ = nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            // After this frame has reached the screen.
+            QMetaObject::invokeMethod(
+                this, [this] { Release(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
 
 } // namespace
 
@@ -55,7 +98,10 @@ void TForm1::FormActivate()
 {
     windowing::RunHandler([this] {
         WarmUpWhileTitleShown(WebBrowser1);
-        Form2->ShowModal();
+        {
+            PaintAfterTitle paintAfterTitle(this, Form2);
+            Form2->ShowModal();
+        }
         WebBrowser1->Navigate(PagePath(1));
     });
 }
