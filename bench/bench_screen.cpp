@@ -33,6 +33,7 @@
 #include <QStyleFactory>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineView>
@@ -77,8 +78,11 @@ Options ParseOptions(int argc, char **argv)
 
 std::string BenchDir() { return QCoreApplication::applicationDirPath().toStdString(); }
 
-// The archive's parts as plain files, each where the archive serves it;
-// the root page's file URL, empty when it cannot be read.
+// The archive's parts as plain files, each where the archive serves it,
+// with "cid:" references in its text parts pointing at the files of the
+// parts they name (a plain file cannot follow them, and a page whose frames
+// stay empty would do less than ours); the root page's file URL, empty when
+// it cannot be read.
 QUrl Extract(const QString &archivePath, const QString &directory)
 {
     browser::ParseResult result = browser::LoadArchiveFile(archivePath);
@@ -86,21 +90,37 @@ QUrl Extract(const QString &archivePath, const QString &directory)
     if (!archive || archive->root < 0)
         return {};
     const browser::PartIndex index(*archive);
-    QString rootFile;
+    std::vector<QString> files;
     for (int i = 0; i < int(archive->parts.size()); ++i) {
         QString path = index.ServePath(i);
         path = QUrl::fromPercentEncoding(path.left(path.indexOf(QLatin1Char('?'))).toUtf8());
         if (path.endsWith(QLatin1Char('/')))
             path += QStringLiteral("index.html");
-        const QString file = directory + path;
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QFile out(file);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(archive->parts[size_t(i)].data);
-        if (i == archive->root)
-            rootFile = file;
+        files.push_back(directory + path);
     }
-    return QUrl::fromLocalFile(rootFile);
+    static const QRegularExpression cid(QStringLiteral(R"(cid:[^"'()\s<>]+)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    for (int i = 0; i < int(archive->parts.size()); ++i) {
+        QByteArray data = archive->parts[size_t(i)].data;
+        if (archive->parts[size_t(i)].mimeType.startsWith("text/")) {
+            const QString text = QString::fromLatin1(data); // references are ASCII; bytes kept
+            QByteArray rewritten;
+            qsizetype from = 0;
+            for (const QRegularExpressionMatch &match : cid.globalMatch(text)) {
+                const int part = index.FindByReference(QUrl(match.captured()));
+                rewritten += data.mid(from, match.capturedStart() - from);
+                rewritten +=
+                    part >= 0 ? QUrl::fromLocalFile(files[size_t(part)]).toEncoded() : match.captured().toLatin1();
+                from = match.capturedEnd();
+            }
+            data = rewritten + data.mid(from);
+        }
+        QDir().mkpath(QFileInfo(files[size_t(i)]).absolutePath());
+        QFile out(files[size_t(i)]);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(data);
+    }
+    return QUrl::fromLocalFile(files[size_t(archive->root)]);
 }
 
 bool IsMainWindow(const Rect &rect) { return rect.width < 750; }
@@ -135,12 +155,20 @@ private:
 };
 
 // Loads `url` in the bare view and waits until it is painted.
-double BarePainted(ScreenWatch &watch, BareView &bare, const QUrl &url)
+// Distinct frames the rectangle showed after the one it had, the settled one
+// included: 1 when the page came at once, more when a blank or half-built
+// page came first.
+int FramesShown(const std::vector<Frame> &frames) { return frames.empty() ? 0 : int(frames.size()) - 1; }
+
+double BarePainted(ScreenWatch &watch, BareView &bare, const QUrl &url, int *frames = nullptr)
 {
     const std::uint64_t before = watch.HashOf(bare.Area());
     const auto start = BenchClock::now();
     bare.Load(url);
-    const double ms = watch.PaintedAfter(bare.Area(), start, before, kSettleMs, kTimeoutMs);
+    std::vector<Frame> seen;
+    const double ms = watch.PaintedAfter(bare.Area(), start, before, kSettleMs, kTimeoutMs, &seen);
+    if (frames)
+        *frames = FramesShown(seen);
     bare.Drain(1);
     return ms;
 }
@@ -186,7 +214,7 @@ StartRun StartBare(ScreenWatch &watch, const std::string &program, const std::st
 
 // Runs `command` on this thread's event loop while another thread watches
 // `rect` until it is painted.
-double PaintedWhileRunning(ScreenWatch &watch, const Rect &rect, const std::function<void()> &command)
+double PaintedWhileRunning(ScreenWatch &watch, const Rect &rect, const std::function<void()> &command, int *frames)
 {
     const std::uint64_t before = watch.HashOf(rect);
     std::atomic<bool> done{false};
@@ -194,7 +222,9 @@ double PaintedWhileRunning(ScreenWatch &watch, const Rect &rect, const std::func
     const auto start = BenchClock::now();
     command();
     std::thread poller([&] {
-        ms = watch.PaintedAfter(rect, start, before, kSettleMs, kTimeoutMs);
+        std::vector<Frame> seen;
+        ms = watch.PaintedAfter(rect, start, before, kSettleMs, kTimeoutMs, &seen);
+        *frames = FramesShown(seen);
         done = true;
     });
     QEventLoop loop;
@@ -375,12 +405,19 @@ int main(int argc, char **argv)
     browser::TWebBrowser *browser = Form1->WebBrowser1;
     const QPoint corner = browser->mapToGlobal(QPoint(0, 0));
     const Rect oursArea{corner.x(), corner.y(), browser->width(), browser->height()};
-    std::map<std::string, std::vector<double>> oursPage, barePage;
+    std::map<std::string, std::vector<double>> oursPage, barePage, oursFrames, bareFrames;
     for (int run = 0; run < options.runs; ++run)
         for (const Page &page : pages) {
-            oursPage[page.name].push_back(PaintedWhileRunning(watch, oursArea, page.command));
-            barePage[page.name].push_back(BarePainted(watch, bare, page.file));
+            int oursSeen = 0, bareSeen = 0;
+            oursPage[page.name].push_back(PaintedWhileRunning(watch, oursArea, page.command, &oursSeen));
+            barePage[page.name].push_back(BarePainted(watch, bare, page.file, &bareSeen));
+            oursFrames[page.name].push_back(oursSeen);
+            bareFrames[page.name].push_back(bareSeen);
         }
+    for (const Page &page : pages)
+        std::printf("  %s: frames shown until it settled, ours %.0f, bare %.0f (medians)\n", page.name.c_str(),
+                    Median(oursFrames[page.name]), Median(bareFrames[page.name]));
+    std::fflush(stdout);
     std::vector<double> ratios;
     for (const Page &page : pages) {
         table.Add("menu -> " + page.name, "ms", Ok(oursPage[page.name]), Ok(barePage[page.name]), {Target::None, 0});

@@ -53,11 +53,14 @@ public:
         row.ratio = target.kind == Target::GrowthAtMost ? row.median - row.baseline : row.median / row.baseline;
         rows_.push_back(row);
     }
-    // A figure with an absolute bound and no baseline (a wall time).
-    void AddValue(const std::string &figure, const std::string &unit, const std::vector<double> &ours, Target target)
+    // A figure with an absolute bound and no baseline (a wall time); not met
+    // whatever its value when what it timed did not succeed.
+    void AddValue(const std::string &figure, const std::string &unit, const std::vector<double> &ours, Target target,
+                  bool succeeded = true)
     {
         Add(figure, unit, ours, {}, target);
         rows_.back().ratio = NAN;
+        rows_.back().failed = !succeeded;
     }
     // A figure that is itself a ratio (the worst of several).
     void AddRatio(const std::string &figure, double ratio, Target target, size_t runs)
@@ -110,10 +113,13 @@ private:
         double median, min, max, baseline, ratio;
         Target target;
         size_t runs;
+        bool failed = false;
     };
 
     static std::string Met(const Row &row)
     {
+        if (row.failed)
+            return "no";
         if (std::isnan(row.ratio) && row.target.kind != Target::ValueAtMost)
             return "no";
         switch (row.target.kind) {
