@@ -406,6 +406,9 @@ int main(int argc, char **argv)
     const QPoint corner = browser->mapToGlobal(QPoint(0, 0));
     const Rect oursArea{corner.x(), corner.y(), browser->width(), browser->height()};
     std::map<std::string, std::vector<double>> oursPage, barePage, oursFrames, bareFrames;
+    // The introduction is shown: the first command must change the view.
+    pages.back().command();
+    Wait(1000);
     for (int run = 0; run < options.runs; ++run)
         for (const Page &page : pages) {
             int oursSeen = 0, bareSeen = 0;
