@@ -40,7 +40,7 @@ void WarmUpWhileTitleShown(browser::TWebBrowser *browser)
 // mapped as before; it lies under the title window meanwhile.
 class PaintAfterTitle : public QObject {
 public:
-    PaintAfterTitle(QWidget *window, QWidget *title) : QObject(window), window_(window)
+    PaintAfterTitle(QWidget *window, QWidget *title) : window_(window)
     {
         window_->setUpdatesEnabled(false);
         // The native window's exposure paints and flushes the title window
