@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <functional>
+
 using app::PagePath;
 
 TForm1 *Form1 = nullptr;
@@ -22,55 +24,51 @@ namespace {
 constexpr QPoint kDesignedPosition(225, 166);
 constexpr QSize kDesignedClientSize(703, 446);
 
-// Starts the web engine and opens `path` behind the title window, queued so
-// that it runs inside the title window's modal display. It runs before the
-// title window's first frame: started after that frame, the engine's start
-// leaves a click on the button made right after the window maps unanswered
-// under a window manager (the window layer takes it before its activation).
-void WarmUpWhileTitleShown(browser::TWebBrowser *browser)
-{
-    QMetaObject::invokeMethod(
-        browser, [browser] { browser->WarmUp(PagePath(1)); }, Qt::QueuedConnection);
-}
-
-// Holds the main window's painting back until the title window over it has
-// shown its first frame: the main window's first frame composes the page
-// view with GL (tens of milliseconds with a software driver), which would
-// otherwise come first and keep the title window blank. The main window is
-// mapped as before; it lies under the title window meanwhile.
-class PaintAfterTitle : public QObject {
+// What waits for the title window's first frame on the screen: the main
+// window's painting, held back meanwhile (its first frame composes the page
+// view with GL, tens of milliseconds with a software driver, and would keep
+// the title window blank), then `next`. The main window is mapped first as
+// before and lies under the title window. Queued after the title window's
+// first exposure, whose handler paints and flushes it before it returns.
+class AfterTitleFrame : public QObject {
 public:
-    PaintAfterTitle(QWidget *window, QWidget *title) : window_(window)
+    AfterTitleFrame(QWidget *window, QWidget *title, std::function<void()> next)
+        : window_(window), next_(std::move(next))
     {
         window_->setUpdatesEnabled(false);
-        // The native window's exposure paints and flushes the title window
-        // before its handler returns.
         title->winId();
         title->windowHandle()->installEventFilter(this);
     }
-    ~PaintAfterTitle() override { Release(); }
-
-    void Release()
-    {
-        if (window_)
-            window_->setUpdatesEnabled(true);
-        window_ = nullptr;
-    }
+    ~AfterTitleFrame() override { ReleasePainting(); }
+    AfterTitleFrame(const AfterTitleFrame &) = delete;
+    AfterTitleFrame &operator=(const AfterTitleFrame &) = delete;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
             watched->removeEventFilter(this);
-            // After this frame has reached the screen.
             QMetaObject::invokeMethod(
-                this, [this] { Release(); }, Qt::QueuedConnection);
+                this,
+                [this] {
+                    ReleasePainting();
+                    next_();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
+    void ReleasePainting()
+    {
+        if (window_)
+            window_->setUpdatesEnabled(true);
+        window_ = nullptr;
+    }
+
     QPointer<QWidget> window_;
+    std::function<void()> next_;
 };
 
 } // namespace
@@ -97,9 +95,11 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
 void TForm1::FormActivate()
 {
     windowing::RunHandler([this] {
-        WarmUpWhileTitleShown(WebBrowser1);
         {
-            PaintAfterTitle paintAfterTitle(this, Form2);
+            // The engine starts and opens the introduction behind the title
+            // window once that is on the screen; the first command finds it
+            // open. A click on the button that comes meanwhile waits for it.
+            AfterTitleFrame warmUp(this, Form2, [this] { WebBrowser1->WarmUp(PagePath(1)); });
             Form2->ShowModal();
         }
         WebBrowser1->Navigate(PagePath(1));
