@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -24,42 +25,61 @@ namespace {
 constexpr QPoint kDesignedPosition(225, 166);
 constexpr QSize kDesignedClientSize(703, 446);
 
-// What waits for the title window's first frame on the screen: the main
-// window's painting, held back meanwhile (its first frame composes the page
-// view with GL, tens of milliseconds with a software driver, and would keep
-// the title window blank), then `next`. The main window is mapped first as
-// before and lies under the title window. Queued after the title window's
-// first exposure, whose handler paints and flushes it before it returns.
-class AfterTitleFrame : public QObject {
+// What waits for the title window to be on the screen, painted, active and
+// settled in its place: the main window's painting, held back meanwhile (its
+// first frame composes the page view with GL, tens of milliseconds with a
+// software driver, and would keep the title window blank), then `next`.
+// Under a window manager the window is placed and sized by the manager
+// after it maps; `next` runs once nothing has changed for a moment, so it
+// cannot hold back the window's repaint at its final size, nor leave a click
+// waiting on a window not yet active. The main window is mapped first as
+// before and lies under the title window.
+class AfterTitleShown : public QObject {
 public:
-    AfterTitleFrame(QWidget *window, QWidget *title, std::function<void()> next)
+    AfterTitleShown(QWidget *window, QWidget *title, std::function<void()> next)
         : window_(window), next_(std::move(next))
     {
         window_->setUpdatesEnabled(false);
         title->winId();
-        title->windowHandle()->installEventFilter(this);
+        title_ = title->windowHandle();
+        title_->installEventFilter(this);
+        connect(title_, &QWindow::activeChanged, this, &AfterTitleShown::Consider);
+        settling_.setSingleShot(true);
+        settling_.setInterval(kSettleMs);
+        connect(&settling_, &QTimer::timeout, this, &AfterTitleShown::Consider);
     }
-    ~AfterTitleFrame() override { ReleasePainting(); }
-    AfterTitleFrame(const AfterTitleFrame &) = delete;
-    AfterTitleFrame &operator=(const AfterTitleFrame &) = delete;
+    ~AfterTitleShown() override { ReleasePainting(); }
+    AfterTitleShown(const AfterTitleShown &) = delete;
+    AfterTitleShown &operator=(const AfterTitleShown &) = delete;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
-            watched->removeEventFilter(this);
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    ReleasePainting();
-                    next_();
-                },
-                Qt::QueuedConnection);
+        switch (event->type()) {
+        case QEvent::Expose:
+            // Its handler has painted and flushed the window when it returns.
+            QMetaObject::invokeMethod(this, &AfterTitleShown::ReleasePainting, Qt::QueuedConnection);
+            settling_.start();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize: settling_.start(); break;
+        default: break;
         }
         return false;
     }
 
 private:
+    static constexpr int kSettleMs = 50;
+
+    void Consider()
+    {
+        if (done_ || !title_ || !title_->isExposed() || !title_->isActive() || settling_.isActive())
+            return;
+        done_ = true;
+        title_->removeEventFilter(this);
+        ReleasePainting();
+        next_();
+    }
     void ReleasePainting()
     {
         if (window_)
@@ -68,7 +88,10 @@ private:
     }
 
     QPointer<QWidget> window_;
+    QPointer<QWindow> title_;
     std::function<void()> next_;
+    QTimer settling_;
+    bool done_ = false;
 };
 
 } // namespace
@@ -97,9 +120,9 @@ void TForm1::FormActivate()
     windowing::RunHandler([this] {
         {
             // The engine starts and opens the introduction behind the title
-            // window once that is on the screen; the first command finds it
-            // open. A click on the button that comes meanwhile waits for it.
-            AfterTitleFrame warmUp(this, Form2, [this] { WebBrowser1->WarmUp(PagePath(1)); });
+            // window once that is shown; the first command finds it open. A
+            // click on the button that comes meanwhile waits for it.
+            AfterTitleShown warmUp(this, Form2, [this] { WebBrowser1->WarmUp(PagePath(1)); });
             Form2->ShowModal();
         }
         WebBrowser1->Navigate(PagePath(1));
