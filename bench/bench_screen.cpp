@@ -299,6 +299,134 @@ struct Page {
     std::function<void()> command;
 };
 
+// The twelve pages through their menu commands and the first `corpus`
+// archives of the shared corpus, each with its parts extracted under `into`.
+std::vector<Page> ReadPages(const QString &corpus, int count, const QString &into)
+{
+    std::vector<Page> pages;
+    for (const app::PageEntry &entry : app::kPages) {
+        const QString archive = app::PagePath(entry.number);
+        Page page{"page " + std::to_string(entry.number),
+                  archive,
+                  Extract(archive, into + "/p" + QString::number(entry.number)),
+                  {}};
+        const QString item = QString::fromLatin1(entry.menuItem);
+        page.command = [item] { Form1->findChild<QAction *>(item)->trigger(); };
+        pages.push_back(page);
+    }
+    QFile manifest(corpus + "/MANIFEST.tsv");
+    manifest.open(QIODevice::ReadOnly);
+    manifest.readLine();
+    int taken = 0;
+    while (!manifest.atEnd() && taken < count) {
+        const QString name = QString::fromUtf8(manifest.readLine().split('\t').value(0));
+        const QString archive = corpus + "/" + name;
+        const QUrl file = Extract(archive, into + "/c" + QString::number(taken));
+        if (file.isEmpty())
+            continue;
+        ++taken;
+        pages.push_back(
+            {"corpus " + name.toStdString(), archive, file, [archive] { Form1->WebBrowser1->Navigate(archive); }});
+    }
+    return pages;
+}
+
+// Start-up and the title button, ours and the bare programs in turn.
+void MeasureStartUp(ScreenWatch &watch, BareView &bare, const std::vector<Page> &pages, const std::string &course,
+                    int runs, BenchTable &table)
+{
+    const std::string reader = QCoreApplication::applicationDirPath().toStdString() + "/../textbook";
+    std::vector<double> oursTitle, oursMapped, oursIntro, bareTitle, bareMapped, bareIntro, floorTitle, floorMapped;
+    for (int run = 0; run < runs; ++run) {
+        const StartRun ours = StartOurs(watch, reader, course);
+        const StartRun plain = StartBare(watch, "bare_window", TEXTBOOK_BANNER);
+        const StartRun floor = StartBare(watch, "bare_engine_window", TEXTBOOK_BANNER);
+        BarePainted(watch, bare, pages[1].file);
+        bareIntro.push_back(BarePainted(watch, bare, pages[0].file));
+        const std::pair<std::vector<double> *, double> samples[] = {
+            {&oursTitle, ours.titlePainted},  {&oursMapped, ours.mainMapped},  {&oursIntro, ours.introPainted},
+            {&bareTitle, plain.titlePainted}, {&bareMapped, plain.mainMapped}, {&floorTitle, floor.titlePainted},
+            {&floorMapped, floor.mainMapped}};
+        for (const auto &[into, value] : samples)
+            into->push_back(value);
+        std::printf("  run %d: title %.0f/%.0f/%.0f ms, mapped %.0f/%.0f/%.0f ms, introduction %.0f/%.0f ms\n", run + 1,
+                    ours.titlePainted, plain.titlePainted, floor.titlePainted, ours.mainMapped, plain.mainMapped,
+                    floor.mainMapped, ours.introPainted, bareIntro.back());
+        std::fflush(stdout);
+    }
+    table.Add("start -> title window painted", "ms", Ok(oursTitle), Ok(bareTitle), {Target::RatioAtMost, 1.3});
+    table.Add("start -> main window mapped", "ms", Ok(oursMapped), Ok(bareMapped), {Target::RatioAtMost, 1.3});
+    // What the engine's set-up alone costs a bare program, and ours beside that.
+    table.Add("  bare window with the engine's set-up: title", "ms", Ok(floorTitle), Ok(bareTitle), {Target::None, 0});
+    table.Add("  bare window with the engine's set-up: mapped", "ms", Ok(floorMapped), Ok(bareMapped),
+              {Target::None, 0});
+    table.Add("  ours against that: title", "ms", Ok(oursTitle), Ok(floorTitle), {Target::None, 0});
+    table.Add("  ours against that: mapped", "ms", Ok(oursMapped), Ok(floorMapped), {Target::None, 0});
+    table.Add("release of the title button -> introduction", "ms", Ok(oursIntro), Ok(bareIntro),
+              {Target::RatioAtMost, 1.1});
+}
+
+// Menu commands in this process's reader (`area` is its page view), the
+// bare view beside it.
+void MeasurePages(ScreenWatch &watch, BareView &bare, const std::vector<Page> &pages, const Rect &area, int runs,
+                  BenchTable &table)
+{
+    std::map<std::string, std::vector<double>> oursPage, barePage, oursFrames, bareFrames;
+    // The introduction is shown: the first command must change the view.
+    pages.back().command();
+    Wait(1000);
+    for (int run = 0; run < runs; ++run)
+        for (const Page &page : pages) {
+            int oursSeen = 0, bareSeen = 0;
+            oursPage[page.name].push_back(PaintedWhileRunning(watch, area, page.command, &oursSeen));
+            barePage[page.name].push_back(BarePainted(watch, bare, page.file, &bareSeen));
+            oursFrames[page.name].push_back(oursSeen);
+            bareFrames[page.name].push_back(bareSeen);
+        }
+    for (const Page &page : pages)
+        std::printf("  %s: frames shown until it settled, ours %.0f, bare %.0f (medians)\n", page.name.c_str(),
+                    Median(oursFrames[page.name]), Median(bareFrames[page.name]));
+    std::fflush(stdout);
+    std::vector<double> ratios;
+    for (const Page &page : pages) {
+        table.Add("menu -> " + page.name, "ms", Ok(oursPage[page.name]), Ok(barePage[page.name]), {Target::None, 0});
+        ratios.push_back(Median(Ok(oursPage[page.name])) / Median(Ok(barePage[page.name])));
+    }
+    table.AddRatio("menu -> page painted, median of the pages", Median(ratios), {Target::RatioAtMost, 1.05},
+                   ratios.size());
+    table.AddRatio("menu -> page painted, worst page", *std::max_element(ratios.begin(), ratios.end()),
+                   {Target::RatioAtMost, 1.3}, ratios.size());
+}
+
+// Memory after the twelve pages, then its growth over many navigations: the
+// reader's window in a process of its own beside the bare view.
+void MeasureMemory(BareView &bare, const std::vector<Page> &pages, const std::string &course, int navigations,
+                   BenchTable &table)
+{
+    ChildProcess driven({BenchDir() + "/reader_view"}, course);
+    driven.ReadLine(); // the introduction, past the title window
+    const auto both = [&](const Page &page) {
+        driven.Send(QFileInfo(page.archive).absoluteFilePath().toStdString());
+        driven.ReadLine();
+        bare.LoadAndWait(page.file);
+    };
+    for (int i = 0; i < 12; ++i)
+        both(pages[size_t(i)]);
+    Wait(1000);
+    const double oursTwelve = Megabytes(TreeMemory(driven.Pid()));
+    const double bareTwelve = Megabytes(TreeMemory(bare.Pid()));
+    PrintProcesses("after the twelve pages", driven.Pid(), bare.Pid());
+    for (int n = 0; n < navigations; ++n)
+        both(pages[size_t(n) % pages.size()]);
+    Wait(1000);
+    const double oursAfter = Megabytes(TreeMemory(driven.Pid()));
+    const double bareAfter = Megabytes(TreeMemory(bare.Pid()));
+    PrintProcesses("after the navigations", driven.Pid(), bare.Pid());
+    table.Add("memory after the twelve pages", "MB", {oursTwelve}, {bareTwelve}, {Target::RatioAtMost, 1.1});
+    table.Add("memory growth over " + std::to_string(navigations) + " navigations", "MB", {oursAfter - oursTwelve},
+              {bareAfter - bareTwelve}, {Target::GrowthAtMost, 5});
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -320,80 +448,20 @@ int main(int argc, char **argv)
         return 1;
     }
     QTemporaryDir extracted;
-    std::vector<Page> pages;
-    for (const app::PageEntry &entry : app::kPages) {
-        const QString archive = app::PagePath(entry.number);
-        Page page{"page " + std::to_string(entry.number),
-                  archive,
-                  Extract(archive, extracted.path() + "/p" + QString::number(entry.number)),
-                  {}};
-        const QString item = QString::fromLatin1(entry.menuItem);
-        page.command = [item] { Form1->findChild<QAction *>(item)->trigger(); };
-        pages.push_back(page);
-    }
-    {
-        QFile manifest(corpus + "/MANIFEST.tsv");
-        manifest.open(QIODevice::ReadOnly);
-        manifest.readLine();
-        int taken = 0;
-        while (!manifest.atEnd() && taken < options.corpus) {
-            const QString name = QString::fromUtf8(manifest.readLine().split('\t').value(0));
-            const QString archive = corpus + "/" + name;
-            const QUrl file = Extract(archive, extracted.path() + "/c" + QString::number(taken));
-            if (file.isEmpty())
-                continue;
-            ++taken;
-            pages.push_back(
-                {"corpus " + name.toStdString(), archive, file, [archive] { Form1->WebBrowser1->Navigate(archive); }});
-        }
-    }
-
+    const std::vector<Page> pages = ReadPages(corpus, options.corpus, extracted.path());
     std::printf("bench_screen: %d runs of each start-up figure, %zu pages, %d navigations\n", options.runs,
                 pages.size(), options.navigations);
     std::fflush(stdout);
 
-    // Start-up and the title button, ours and bare in turn.
-    const std::string reader = QCoreApplication::applicationDirPath().toStdString() + "/../textbook";
-    const Rect bareArea{kBareX, kBareY, 703, 420};
-    BareView bare(bareArea);
+    BareView bare(Rect{kBareX, kBareY, 703, 420});
     bare.LoadAndWait(pages[1].file); // warm
-    std::vector<double> oursTitle, oursMapped, oursIntro, bareTitle, bareMapped, bareIntro, floorTitle, floorMapped;
-    for (int run = 0; run < options.runs; ++run) {
-        const StartRun ours = StartOurs(watch, reader, course.toStdString());
-        const StartRun plain = StartBare(watch, "bare_window", TEXTBOOK_BANNER);
-        const StartRun floor = StartBare(watch, "bare_engine_window", TEXTBOOK_BANNER);
-        floorTitle.push_back(floor.titlePainted);
-        floorMapped.push_back(floor.mainMapped);
-        BarePainted(watch, bare, pages[1].file);
-        bareIntro.push_back(BarePainted(watch, bare, pages[0].file));
-        oursTitle.push_back(ours.titlePainted);
-        oursMapped.push_back(ours.mainMapped);
-        oursIntro.push_back(ours.introPainted);
-        bareTitle.push_back(plain.titlePainted);
-        bareMapped.push_back(plain.mainMapped);
-        std::printf("  run %d: title %.0f/%.0f/%.0f ms, mapped %.0f/%.0f/%.0f ms, introduction %.0f/%.0f ms\n", run + 1,
-                    ours.titlePainted, plain.titlePainted, floor.titlePainted, ours.mainMapped, plain.mainMapped,
-                    floor.mainMapped, ours.introPainted, bareIntro.back());
-        std::fflush(stdout);
-    }
     BenchTable table("bench_screen (ms from outside, on the X screen; baseline: bare programs of the same run)");
-    table.Add("start -> title window painted", "ms", Ok(oursTitle), Ok(bareTitle), {Target::RatioAtMost, 1.3});
-    table.Add("start -> main window mapped", "ms", Ok(oursMapped), Ok(bareMapped), {Target::RatioAtMost, 1.3});
-    // What the engine's set-up alone costs a bare program, and ours beside that.
-    table.Add("  bare window with the engine's set-up: title", "ms", Ok(floorTitle), Ok(bareTitle), {Target::None, 0});
-    table.Add("  bare window with the engine's set-up: mapped", "ms", Ok(floorMapped), Ok(bareMapped),
-              {Target::None, 0});
-    table.Add("  ours against that: title", "ms", Ok(oursTitle), Ok(floorTitle), {Target::None, 0});
-    table.Add("  ours against that: mapped", "ms", Ok(oursMapped), Ok(floorMapped), {Target::None, 0});
-    table.Add("release of the title button -> introduction", "ms", Ok(oursIntro), Ok(bareIntro),
-              {Target::RatioAtMost, 1.1});
-
+    MeasureStartUp(watch, bare, pages, course.toStdString(), options.runs, table);
     if (options.startOnly) {
         table.Print();
         return 0;
     }
 
-    // Menu commands in this process's reader, the bare view beside it.
     application.CreateForm(Form1);
     application.CreateForm(Form2);
     {
@@ -404,32 +472,8 @@ int main(int argc, char **argv)
     Wait(2000);
     browser::TWebBrowser *browser = Form1->WebBrowser1;
     const QPoint corner = browser->mapToGlobal(QPoint(0, 0));
-    const Rect oursArea{corner.x(), corner.y(), browser->width(), browser->height()};
-    std::map<std::string, std::vector<double>> oursPage, barePage, oursFrames, bareFrames;
-    // The introduction is shown: the first command must change the view.
-    pages.back().command();
-    Wait(1000);
-    for (int run = 0; run < options.runs; ++run)
-        for (const Page &page : pages) {
-            int oursSeen = 0, bareSeen = 0;
-            oursPage[page.name].push_back(PaintedWhileRunning(watch, oursArea, page.command, &oursSeen));
-            barePage[page.name].push_back(BarePainted(watch, bare, page.file, &bareSeen));
-            oursFrames[page.name].push_back(oursSeen);
-            bareFrames[page.name].push_back(bareSeen);
-        }
-    for (const Page &page : pages)
-        std::printf("  %s: frames shown until it settled, ours %.0f, bare %.0f (medians)\n", page.name.c_str(),
-                    Median(oursFrames[page.name]), Median(bareFrames[page.name]));
-    std::fflush(stdout);
-    std::vector<double> ratios;
-    for (const Page &page : pages) {
-        table.Add("menu -> " + page.name, "ms", Ok(oursPage[page.name]), Ok(barePage[page.name]), {Target::None, 0});
-        ratios.push_back(Median(Ok(oursPage[page.name])) / Median(Ok(barePage[page.name])));
-    }
-    table.AddRatio("menu -> page painted, median of the pages", Median(ratios), {Target::RatioAtMost, 1.05},
-                   ratios.size());
-    table.AddRatio("menu -> page painted, worst page", *std::max_element(ratios.begin(), ratios.end()),
-                   {Target::RatioAtMost, 1.3}, ratios.size());
+    MeasurePages(watch, bare, pages, Rect{corner.x(), corner.y(), browser->width(), browser->height()}, options.runs,
+                 table);
 
     // The page view is the engine's and the same either way: left out.
     browser->View()->hide();
@@ -438,31 +482,7 @@ int main(int argc, char **argv)
     table.Add("full repaint of the main window, skinned against plain Fusion", "ms", repaint.skinned, repaint.plain,
               {Target::RatioAtMost, 2.0});
 
-    // Memory after the twelve pages, then its growth over many navigations:
-    // the reader's window in a process of its own beside the bare view.
-    ChildProcess driven({BenchDir() + "/reader_view"}, course.toStdString());
-    driven.ReadLine(); // the introduction, past the title window
-    const auto both = [&](const Page &page) {
-        driven.Send(QFileInfo(page.archive).absoluteFilePath().toStdString());
-        driven.ReadLine();
-        bare.LoadAndWait(page.file);
-    };
-    for (int i = 0; i < 12; ++i)
-        both(pages[size_t(i)]);
-    Wait(1000);
-    const double oursTwelve = Megabytes(TreeMemory(driven.Pid()));
-    const double bareTwelve = Megabytes(TreeMemory(bare.Pid()));
-    PrintProcesses("after the twelve pages", driven.Pid(), bare.Pid());
-    for (int n = 0; n < options.navigations; ++n)
-        both(pages[size_t(n) % pages.size()]);
-    Wait(1000);
-    const double oursAfter = Megabytes(TreeMemory(driven.Pid()));
-    const double bareAfter = Megabytes(TreeMemory(bare.Pid()));
-    PrintProcesses("after the navigations", driven.Pid(), bare.Pid());
-    table.Add("memory after the twelve pages", "MB", {oursTwelve}, {bareTwelve}, {Target::RatioAtMost, 1.1});
-    table.Add("memory growth over " + std::to_string(options.navigations) + " navigations", "MB",
-              {oursAfter - oursTwelve}, {bareAfter - bareTwelve}, {Target::GrowthAtMost, 5});
-
+    MeasureMemory(bare, pages, course.toStdString(), options.navigations, table);
     table.Print();
     table.WriteTsv(BenchDir() + "/bench_screen.tsv");
     application.RunEndSteps();

@@ -82,12 +82,13 @@ private:
     }
     void ReleasePainting()
     {
-        if (window_)
+        if (held_)
             window_->setUpdatesEnabled(true);
-        window_ = nullptr;
+        held_ = false;
     }
 
-    QPointer<QWidget> window_;
+    QWidget *window_; // the main window, which outlives its activation handler
+    bool held_ = true;
     QPointer<QWindow> title_;
     std::function<void()> next_;
     QTimer settling_;
