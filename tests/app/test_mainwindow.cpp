@@ -148,7 +148,7 @@ private slots:
         QStringList captions;
         QString keys;
         for (QAction *a : bar) {
-            captions << a->property("plainCaption").toString();
+            captions << windowing::PlainCaption(*a);
             QCOMPARE(windowing::AccessKeyOf(a->text()), '\0');
         }
         QCOMPARE(captions, (QStringList{"Введение", "Лабораторные работы", "Практические задания",
@@ -157,7 +157,7 @@ private slots:
             QStringList items;
             keys.clear();
             for (QAction *a : menu->actions()) {
-                items << a->objectName() + "=" + a->property("plainCaption").toString();
+                items << a->objectName() + "=" + windowing::PlainCaption(*a);
                 keys += QChar::fromLatin1(windowing::AccessKeyOf(a->text()));
                 if (!a->shortcut().isEmpty() || a->isSeparator() || !a->icon().isNull())
                     items << "unexpected extra";
