@@ -32,6 +32,10 @@ class ArchiveServer {
 public:
     ArchiveServer(ArchiveRegistry &registry, ArchiveStore &store) : registry_(registry), store_(store) {}
 
+    // A command of the reader opens a page: its files are looked at afresh,
+    // once, for it and for the parts it asks for.
+    void BeginCommand() { store_.BeginCommand(); }
+
     // An mht://course/token/path request; may parse the archive, so it may take long.
     ServeDecision Serve(const QUrl &url);
     // Serve for a task on another thread, whose exceptions nothing catches

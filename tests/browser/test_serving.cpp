@@ -271,6 +271,9 @@ private slots:
         QTest::newRow("written over, same size") << false;
         QTest::newRow("renamed over, same size") << true;
     }
+    // A file is looked at once per command: the parts a page asks for come
+    // from what that look found, and a file replaced between two commands
+    // is read anew.
     void replacedFileIsReread()
     {
         QFETCH(bool, rename);
@@ -279,19 +282,31 @@ private slots:
         const QByteArray before = Mime(Related(), "b", {{"Content-Type: text/html", "<p>AAAA</p>"}});
         const QByteArray after = Mime(Related(), "b", {{"Content-Type: text/html", "<p>BBBB</p>"}});
         QVERIFY(Write(path, before));
-        ArchiveCache cache;
+        int looks = 0;
+        ArchiveCache cache(4, qint64(256) << 20, LoadArchiveFile, [&](const QString &file) {
+            ++looks;
+            return StampOf(file);
+        });
+        QCOMPARE(cache.Peek(path), nullptr); // nothing kept: nothing to look at
+        QCOMPARE(looks, 0);
         const auto first = std::get<std::shared_ptr<const ParsedArchive>>(cache.Load(path));
-        QCOMPARE(cache.Peek(path), first);
         if (rename) {
             QVERIFY(Write(path + ".new", after));
             QVERIFY(QFile::remove(path) && QFile::rename(path + ".new", path));
         } else {
             QVERIFY(Write(path, after));
         }
+        QCOMPARE(cache.Peek(path), first); // still the command that found it
+        QCOMPARE(std::get<std::shared_ptr<const ParsedArchive>>(cache.Load(path)), first);
+        QCOMPARE(looks, 1);
+
+        cache.BeginCommand();
         QCOMPARE(cache.Peek(path), nullptr);
         const auto second = std::get<std::shared_ptr<const ParsedArchive>>(cache.Load(path));
         QCOMPARE(second->archive.parts[0].data, QByteArray("<p>BBBB</p>"));
+        QCOMPARE(looks, 2);
         QVERIFY(QFile::remove(path));
+        cache.BeginCommand();
         QCOMPARE(cache.Peek(path), nullptr);
         QVERIFY(std::holds_alternative<ArchiveError>(cache.Load(path)));
     }
