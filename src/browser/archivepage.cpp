@@ -3,14 +3,10 @@
 #include "browser/archiveregistry.h"
 #include "browser/archiveserver.h"
 
-#include <QTimer>
+#include <QCoreApplication>
+#include <QEvent>
 
 namespace browser {
-
-ArchivePage::ArchivePage(QWebEngineProfile *profile, ArchiveServer &server, QObject *parent)
-    : QWebEnginePage(profile, parent), server_(server)
-{
-}
 
 namespace {
 
@@ -23,8 +19,7 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
     {
         if (isMainFrame && opener_) {
-            const QUrl target = url;
-            QTimer::singleShot(0, opener_, [opener = opener_, target] { opener->OpenHere(target); });
+            opener_->Soon([opener = opener_, url] { opener->OpenHere(url); });
             opener_ = nullptr;
             deleteLater();
         }
@@ -42,7 +37,36 @@ bool IsInArchive(const QUrl &url)
 
 QUrl WithoutFragment(const QUrl &url) { return url.adjusted(QUrl::RemoveFragment); }
 
+QEvent::Type RunSoonEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 } // namespace
+
+ArchivePage::ArchivePage(QWebEngineProfile *profile, ArchiveServer &server, QObject *parent)
+    : QWebEnginePage(profile, parent), server_(server)
+{
+}
+
+void ArchivePage::Soon(std::function<void()> step)
+{
+    steps_.push_back(std::move(step));
+    if (steps_.size() == 1)
+        QCoreApplication::postEvent(this, new QEvent(RunSoonEvent()));
+}
+
+bool ArchivePage::event(QEvent *event)
+{
+    if (event->type() != RunSoonEvent())
+        return QWebEnginePage::event(event);
+    std::vector<std::function<void()>> steps;
+    steps.swap(steps_);
+    for (const auto &step : steps)
+        step();
+    return true;
+}
 
 void ArchivePage::LoadForCommand(const QUrl &url)
 {
@@ -54,12 +78,6 @@ void ArchivePage::ReloadForCommand()
 {
     commandOpens_ = WithoutFragment(url());
     triggerAction(QWebEnginePage::Reload);
-}
-
-void ArchivePage::LoadSoon(const QUrl &target)
-{
-    // Still the command that asked: the files it looked at count.
-    QTimer::singleShot(0, this, [this, target] { LoadForCommand(target); });
 }
 
 void ArchivePage::NavigationStarts(const QUrl &url, NavigationType type)

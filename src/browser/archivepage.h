@@ -3,6 +3,9 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
+#include <functional>
+#include <vector>
+
 namespace browser {
 
 class ArchiveServer;
@@ -25,6 +28,9 @@ public:
     // looked at again.
     void LoadForCommand(const QUrl &url);
     void ReloadForCommand();
+    // Runs `step` once the engine's current notification is over: a page
+    // must not be loaded from inside one.
+    void Soon(std::function<void()> step);
 
 signals:
     // A link of the page leads out of the textbook and was not followed.
@@ -33,6 +39,7 @@ signals:
     void RequestBlocked(const QUrl &url);
 
 protected:
+    bool event(QEvent *event) override;
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
 
@@ -40,11 +47,15 @@ private:
     // A main-frame navigation to `url` is starting: a command of its own
     // unless one that has begun already opens `url`.
     void NavigationStarts(const QUrl &url, NavigationType type);
-    // Loads `target` once the engine's current notification is over.
-    void LoadSoon(const QUrl &target);
+    // Loads `target` soon, still for the command that asked.
+    void LoadSoon(const QUrl &target)
+    {
+        Soon([this, target] { LoadForCommand(target); });
+    }
 
     ArchiveServer &server_;
-    QUrl commandOpens_; // what the command that has begun opens, until its navigation starts
+    QUrl commandOpens_;                        // what the command that has begun opens, until its navigation starts
+    std::vector<std::function<void()>> steps_; // run soon, in order
 };
 
 } // namespace browser

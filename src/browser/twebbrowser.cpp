@@ -17,7 +17,6 @@
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
@@ -169,8 +168,7 @@ void TWebBrowser::OnRenderProcessEnded(QWebEnginePage::RenderProcessTerminationS
     lastEndedOn_ = shown;
     sinceLastEnd_.start();
     const QUrl target = again ? ArchiveServer::RenderEndedUrl(shown, int(status), exitCode) : shown;
-    // Not from inside the engine's own notification.
-    QTimer::singleShot(0, view_, [view = view_, target] { view->load(target); });
+    page_->Soon([view = view_, target] { view->load(target); });
 }
 
 void TWebBrowser::Navigate(const QString &path)
