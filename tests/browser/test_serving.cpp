@@ -63,6 +63,15 @@ bool Write(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// Puts `bytes` in the place of the file at `path`: written over it, or
+// renamed over it.
+bool Replace(const QString &path, const QByteArray &bytes, bool rename)
+{
+    if (!rename)
+        return Write(path, bytes);
+    return Write(path + ".new", bytes) && QFile::remove(path) && QFile::rename(path + ".new", path);
+}
+
 } // namespace
 
 class ServingTest : public QObject {
@@ -271,17 +280,32 @@ private slots:
         QTest::newRow("written over, same size") << false;
         QTest::newRow("renamed over, same size") << true;
     }
-    // A file is looked at once per command: the parts a page asks for come
-    // from what that look found, and a file replaced between two commands
-    // is read anew.
     void replacedFileIsReread()
     {
         QFETCH(bool, rename);
         QTemporaryDir dir;
         const QString path = dir.path() + "/p.mht";
-        const QByteArray before = Mime(Related(), "b", {{"Content-Type: text/html", "<p>AAAA</p>"}});
-        const QByteArray after = Mime(Related(), "b", {{"Content-Type: text/html", "<p>BBBB</p>"}});
-        QVERIFY(Write(path, before));
+        QVERIFY(Write(path, Mime(Related(), "b", {{"Content-Type: text/html", "<p>AAAA</p>"}})));
+        ArchiveCache cache;
+        QVERIFY(std::holds_alternative<std::shared_ptr<const ParsedArchive>>(cache.Load(path)));
+        QVERIFY(Replace(path, Mime(Related(), "b", {{"Content-Type: text/html", "<p>BBBB</p>"}}), rename));
+        cache.BeginCommand();
+        QCOMPARE(cache.Peek(path), nullptr);
+        const auto second = std::get<std::shared_ptr<const ParsedArchive>>(cache.Load(path));
+        QCOMPARE(second->archive.parts[0].data, QByteArray("<p>BBBB</p>"));
+        QVERIFY(QFile::remove(path));
+        cache.BeginCommand();
+        QCOMPARE(cache.Peek(path), nullptr);
+        QVERIFY(std::holds_alternative<ArchiveError>(cache.Load(path)));
+    }
+
+    // A file is looked at once per command: the parts a page asks for come
+    // from what that look found, even when the file is replaced meanwhile.
+    void oneLookPerCommand()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/p.mht";
+        QVERIFY(Write(path, OfficeArchive()));
         int looks = 0;
         ArchiveCache cache(4, qint64(256) << 20, LoadArchiveFile, [&](const QString &file) {
             ++looks;
@@ -290,25 +314,13 @@ private slots:
         QCOMPARE(cache.Peek(path), nullptr); // nothing kept: nothing to look at
         QCOMPARE(looks, 0);
         const auto first = std::get<std::shared_ptr<const ParsedArchive>>(cache.Load(path));
-        if (rename) {
-            QVERIFY(Write(path + ".new", after));
-            QVERIFY(QFile::remove(path) && QFile::rename(path + ".new", path));
-        } else {
-            QVERIFY(Write(path, after));
-        }
-        QCOMPARE(cache.Peek(path), first); // still the command that found it
+        QVERIFY(Replace(path, BrowserArchive(), true));
+        QCOMPARE(cache.Peek(path), first);
         QCOMPARE(std::get<std::shared_ptr<const ParsedArchive>>(cache.Load(path)), first);
         QCOMPARE(looks, 1);
-
         cache.BeginCommand();
         QCOMPARE(cache.Peek(path), nullptr);
-        const auto second = std::get<std::shared_ptr<const ParsedArchive>>(cache.Load(path));
-        QCOMPARE(second->archive.parts[0].data, QByteArray("<p>BBBB</p>"));
         QCOMPARE(looks, 2);
-        QVERIFY(QFile::remove(path));
-        cache.BeginCommand();
-        QCOMPARE(cache.Peek(path), nullptr);
-        QVERIFY(std::holds_alternative<ArchiveError>(cache.Load(path)));
     }
 
     void oneParsePerFileAtATime()
