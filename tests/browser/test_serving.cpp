@@ -129,7 +129,12 @@ private slots:
         QCOMPARE(index.FindByServePath("/img/logo.png"), 3);    // root-relative on the page's host
         QCOMPARE(index.FindByServePath(index.ServePath(0)), 0); // another host keeps a path of its own
         QCOMPARE(index.FindByReference(QUrl("https://example.org/elsewhere.png")), -1);
-        // The frame saved under the page's address is a part of its own.
+    }
+
+    // A frame saved under the page's own address is a part of its own.
+    void browserArchiveFrame()
+    {
+        const PartIndex index(Parsed(BrowserArchive()));
         QCOMPARE(index.FindByReference(QUrl("cid:frame-1@mhtml.saved")), 4);
         QVERIFY(index.ServePath(4) != index.ServePath(1));
         QCOMPARE(index.FindByServePath(index.ServePath(4)), 4);
@@ -144,7 +149,6 @@ private slots:
         QTemporaryDir dir;
         const QString data = dir.path() + "/Data";
         QVERIFY(Write(data + "/Введение.mht", OfficeArchive()));
-        QVERIFY(Write(data + "/Пусто.mht", QByteArray()));
         QVERIFY(Write(data + "/Работа.mht", OfficeArchive()));
 
         ArchiveRegistry registry;
@@ -168,8 +172,21 @@ private slots:
         QCOMPARE(server.Serve(base.resolved(QUrl("missing.png"))).kind, ServeDecision::NotFound);
         // "../" cannot climb out: the URL stays inside the archive's own host.
         QCOMPARE(server.Serve(base.resolved(QUrl("../../../etc/passwd"))).kind, ServeDecision::NotFound);
+    }
 
-        // A link to a sibling archive joins it; only the file name counts.
+    // A link to a sibling archive joins it; only the file name counts. A
+    // page that cannot be shown gets our page naming its file.
+    void servingSiblings()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.path() + "/Data";
+        QVERIFY(Write(data + "/Введение.mht", OfficeArchive()));
+        QVERIFY(Write(data + "/Пусто.mht", QByteArray()));
+        ArchiveRegistry registry;
+        ArchiveCache cache;
+        ArchiveServer server(registry, cache);
+        const QUrl base = server.Serve(registry.PageUrl(data + "/Введение.mht")).target;
+
         ServeDecision sibling = server.Serve(base.resolved(QUrl("../../Лабораторная работа2.mht")));
         QCOMPARE(sibling.kind, ServeDecision::Redirect);
         QCOMPARE(sibling.target, registry.PageUrl(data + "/Лабораторная работа2.mht"));
