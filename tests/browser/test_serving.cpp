@@ -63,6 +63,18 @@ bool Write(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// A server over archives written into a folder of their own.
+struct ServedFolder {
+    QTemporaryDir dir;
+    QString data = dir.path() + "/Data";
+    ArchiveRegistry registry;
+    ArchiveCache cache;
+    ArchiveServer server{registry, cache};
+
+    bool Write(const QString &name, const QByteArray &bytes) const { return ::Write(data + "/" + name, bytes); }
+    QUrl PageUrl(const QString &name) { return registry.PageUrl(data + "/" + name); }
+};
+
 // Puts `bytes` in the place of the file at `path`: written over it, or
 // renamed over it.
 bool Replace(const QString &path, const QByteArray &bytes, bool rename)
@@ -146,15 +158,10 @@ private slots:
 
     void serving()
     {
-        QTemporaryDir dir;
-        const QString data = dir.path() + "/Data";
-        QVERIFY(Write(data + "/Введение.mht", OfficeArchive()));
-        QVERIFY(Write(data + "/Работа.mht", OfficeArchive()));
-
-        ArchiveRegistry registry;
-        ArchiveCache cache;
-        ArchiveServer server(registry, cache);
-        const QUrl pageUrl = registry.PageUrl(data + "/Введение.mht");
+        ServedFolder folder;
+        QVERIFY(folder.Write("Введение.mht", OfficeArchive()));
+        ArchiveServer &server = folder.server;
+        const QUrl pageUrl = folder.PageUrl("Введение.mht");
 
         // Not parsed yet: only Serve, which may take long, answers.
         QCOMPARE(server.TryServe(pageUrl), std::nullopt);
@@ -178,22 +185,19 @@ private slots:
     // page that cannot be shown gets our page naming its file.
     void servingSiblings()
     {
-        QTemporaryDir dir;
-        const QString data = dir.path() + "/Data";
-        QVERIFY(Write(data + "/Введение.mht", OfficeArchive()));
-        QVERIFY(Write(data + "/Пусто.mht", QByteArray()));
-        ArchiveRegistry registry;
-        ArchiveCache cache;
-        ArchiveServer server(registry, cache);
-        const QUrl base = server.Serve(registry.PageUrl(data + "/Введение.mht")).target;
+        ServedFolder folder;
+        QVERIFY(folder.Write("Введение.mht", OfficeArchive()));
+        QVERIFY(folder.Write("Пусто.mht", QByteArray()));
+        ArchiveServer &server = folder.server;
+        const QUrl base = server.Serve(folder.PageUrl("Введение.mht")).target;
 
         ServeDecision sibling = server.Serve(base.resolved(QUrl("../../Лабораторная работа2.mht")));
         QCOMPARE(sibling.kind, ServeDecision::Redirect);
-        QCOMPARE(sibling.target, registry.PageUrl(data + "/Лабораторная работа2.mht"));
+        QCOMPARE(sibling.target, folder.PageUrl("Лабораторная работа2.mht"));
         ServeDecision missing = server.Serve(sibling.target);
         QCOMPARE(missing.kind, ServeDecision::ErrorPage);
         QVERIFY(QString::fromUtf8(missing.data).contains("Лабораторная работа2.mht"));
-        ServeDecision empty = server.Serve(registry.PageUrl(data + "/Пусто.mht"));
+        ServeDecision empty = server.Serve(folder.PageUrl("Пусто.mht"));
         QCOMPARE(empty.kind, ServeDecision::ErrorPage);
         QVERIFY(QString::fromUtf8(empty.data).contains("Пусто.mht"));
     }
