@@ -10,7 +10,7 @@ BUILD := build-$(subst $(comma),-,$(SANITIZE))
 endif
 
 
-.PHONY: all deps build run test bench fuzz soak clean package package-check
+.PHONY: all deps build run test bench fuzz soak clean package package-check format tidy check-style
 
 all: build
 
@@ -51,6 +51,17 @@ package: build
 # The package installed into a fresh Debian 12 root, run there as a user would, removed.
 package-check: package
 	packaging/package-check.sh $(BUILD)/package/textbook_*.deb $(BUILD)/package-check
+
+# Layout: clang-format applied to every C++ file; tidy: clang-tidy over the
+# whole tree; check-style: what CI checks (layout, tidy on the last commit).
+format: deps
+	@git ls-files -z '*.c' '*.cpp' '*.h' | xargs -0 clang-format -i
+
+tidy: build
+	@BUILD=$(BUILD) scripts/tidy -j $(JOBS)
+
+check-style: build
+	@BUILD=$(BUILD) scripts/check-style
 
 clean:
 	rm -rf build build-*

@@ -55,7 +55,7 @@ QByteArray DamagedPageOfComments()
 QByteArray UnclosedMetas()
 {
     QByteArray page = "<html><head>";
-    while (page.size() < 64 * 1024)
+    while (page.size() < qsizetype(64) * 1024)
         page += "<meta ";
     return Top() + "--b\r\nContent-Type: text/html\r\n\r\n" + page + "\r\n--b--\r\n";
 }

@@ -27,6 +27,7 @@ public:
             if (!directory.empty() && chdir(directory.c_str()) != 0)
                 _exit(127);
             std::vector<char *> args;
+            args.reserve(argv.size() + 1);
             for (const std::string &arg : argv)
                 args.push_back(const_cast<char *>(arg.c_str()));
             args.push_back(nullptr);

@@ -56,7 +56,7 @@ public:
 private:
     bool FindWindow(pid_t pid, bool (*accept)(const Rect &), unsigned long *window, Rect *geometry);
 
-    struct _XDisplay *display_ = nullptr;
+    struct _XDisplay *display_ = nullptr; // NOLINT(bugprone-reserved-identifier): Xlib names Display so
     struct Shm;
     void ReleaseShm();
     Shm *shm_ = nullptr;

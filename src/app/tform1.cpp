@@ -41,8 +41,8 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
     browser::TWebBrowser::PrepareWindowSurface(this);
     // The look: the manager's settings are data beside the window definition.
     sSkinManager1 = new skin::TsSkinManager(this);
-    skin::SkinEngine::attach(sSkinManager1);
-    for (const QString &problem : skin::loadSkinSettingsFile(*sSkinManager1, QStringLiteral(":/forms/tform1.skin.ini")))
+    skin::SkinEngine::Attach(sSkinManager1);
+    for (const QString &problem : skin::LoadSkinSettingsFile(*sSkinManager1, QStringLiteral(":/forms/tform1.skin.ini")))
         qWarning("tform1.skin.ini: %s", qPrintable(problem));
     windowing::AssignAccessKeys(MainMenu1);
     resize(kDesignedClientSize.width(), kDesignedClientSize.height() + MainMenu1->sizeHint().height());

@@ -11,7 +11,7 @@ namespace browser {
 
 namespace {
 
-void Bind(QWidget *scope, const QList<QKeySequence> &keys, std::function<void()> command)
+void Bind(QWidget *scope, const QList<QKeySequence> &keys, const std::function<void()> &command)
 {
     for (const QKeySequence &key : keys) {
         auto *shortcut = new QShortcut(key, scope);

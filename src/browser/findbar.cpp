@@ -23,6 +23,15 @@ constexpr int kCourseDelayMs = 250;
 
 enum Role { PageRole = Qt::UserRole + 1 };
 
+QToolButton *MakeToolButton(const QString &text, const QString &tip, const QString &name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(text);
+    button->setToolTip(tip);
+    button->setAccessibleName(name);
+    return button;
+}
+
 } // namespace
 
 FindBar::FindBar(QWebEngineView *view, QWidget *parent) : QWidget(parent), view_(view)
@@ -40,32 +49,41 @@ FindBar::FindBar(QWebEngineView *view, QWidget *parent) : QWidget(parent), view_
     results_->setMaximumHeight(160);
     results_->hide();
     column->addWidget(results_);
+    column->addLayout(MakeRow());
 
+    courseDelay_ = new QTimer(this);
+    courseDelay_->setSingleShot(true);
+    courseDelay_->setInterval(kCourseDelayMs);
+    pool_.setMaxThreadCount(1);
+    ConnectControls();
+
+    // Escape closes the bar from the page as well, and only while the bar is open.
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), parent, this, &FindBar::Close);
+    escape_->setContext(Qt::WidgetWithChildrenShortcut);
+    escape_->setEnabled(false);
+    hide();
+}
+
+QHBoxLayout *FindBar::MakeRow()
+{
     auto *row = new QHBoxLayout;
     row->setSpacing(4);
-    column->addLayout(row);
     auto *label = new QLabel(QStringLiteral("Найти:"), this);
     edit_ = new QLineEdit(this);
     edit_->setAccessibleName(QStringLiteral("Найти"));
     edit_->setClearButtonEnabled(true);
     label->setBuddy(edit_);
-    previous_ = new QToolButton(this);
-    previous_->setText(QStringLiteral("▲"));
-    previous_->setToolTip(QStringLiteral("Предыдущее (Shift+F3)"));
-    previous_->setAccessibleName(QStringLiteral("Предыдущее"));
-    next_ = new QToolButton(this);
-    next_->setText(QStringLiteral("▼"));
-    next_->setToolTip(QStringLiteral("Следующее (F3)"));
-    next_->setAccessibleName(QStringLiteral("Следующее"));
+    previous_ = MakeToolButton(QStringLiteral("▲"), QStringLiteral("Предыдущее (Shift+F3)"),
+                               QStringLiteral("Предыдущее"), this);
+    next_ = MakeToolButton(QStringLiteral("▼"), QStringLiteral("Следующее (F3)"), QStringLiteral("Следующее"), this);
     count_ = new QLabel(this);
     count_->setMinimumWidth(90);
     caseSensitive_ = new QCheckBox(QStringLiteral("С учётом регистра"), this);
     wholeCourse_ = new QCheckBox(QStringLiteral("во всём учебнике"), this);
-    auto *close = new QToolButton(this);
-    close->setText(QStringLiteral("✕"));
-    close->setToolTip(QStringLiteral("Закрыть (Esc)"));
-    close->setAccessibleName(QStringLiteral("Закрыть поиск"));
+    auto *close =
+        MakeToolButton(QStringLiteral("✕"), QStringLiteral("Закрыть (Esc)"), QStringLiteral("Закрыть поиск"), this);
     close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, &FindBar::Close);
     for (QWidget *w : {static_cast<QWidget *>(label), static_cast<QWidget *>(edit_), static_cast<QWidget *>(previous_),
                        static_cast<QWidget *>(next_), static_cast<QWidget *>(count_),
                        static_cast<QWidget *>(caseSensitive_), static_cast<QWidget *>(wholeCourse_)})
@@ -73,12 +91,11 @@ FindBar::FindBar(QWebEngineView *view, QWidget *parent) : QWidget(parent), view_
     row->setStretchFactor(edit_, 1);
     row->addStretch();
     row->addWidget(close);
+    return row;
+}
 
-    courseDelay_ = new QTimer(this);
-    courseDelay_->setSingleShot(true);
-    courseDelay_->setInterval(kCourseDelayMs);
-    pool_.setMaxThreadCount(1);
-
+void FindBar::ConnectControls()
+{
     connect(edit_, &QLineEdit::textChanged, this, [this] {
         FindInPage(false);
         if (wholeCourse_->isChecked())
@@ -92,7 +109,6 @@ FindBar::FindBar(QWebEngineView *view, QWidget *parent) : QWidget(parent), view_
     });
     connect(next_, &QToolButton::clicked, this, &FindBar::FindNext);
     connect(previous_, &QToolButton::clicked, this, &FindBar::FindPrevious);
-    connect(close, &QToolButton::clicked, this, &FindBar::Close);
     connect(caseSensitive_, &QCheckBox::toggled, this, [this] {
         FindInPage(false);
         if (wholeCourse_->isChecked())
@@ -112,12 +128,6 @@ FindBar::FindBar(QWebEngineView *view, QWidget *parent) : QWidget(parent), view_
     connect(results_, &QListWidget::itemActivated, this, &FindBar::Choose);
     connect(results_, &QListWidget::itemClicked, this, &FindBar::Choose);
     connect(view_->page(), &QWebEnginePage::findTextFinished, this, &FindBar::ShowPageResult);
-
-    // Escape closes the bar from the page as well, and only while the bar is open.
-    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), parent, this, &FindBar::Close);
-    escape_->setContext(Qt::WidgetWithChildrenShortcut);
-    escape_->setEnabled(false);
-    hide();
 }
 
 FindBar::~FindBar()

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -55,6 +56,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    QHBoxLayout *MakeRow(); // the search field, its buttons and options
+    void ConnectControls();
     void FindInPage(bool backward);
     void ShowPageResult(const QWebEngineFindTextResult &result);
     void StartCourseSearch();

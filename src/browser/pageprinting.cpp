@@ -5,6 +5,7 @@
 #include <QWebEngineView>
 
 #include <memory>
+#include <utility>
 
 namespace browser {
 
@@ -23,7 +24,7 @@ void PrintView(QWebEngineView *view, QPrinter *printer, std::function<void(bool)
     }
     g_printing = true;
     auto finished = std::make_shared<QMetaObject::Connection>();
-    auto finish = [finished, done](bool ok) {
+    auto finish = [finished, done = std::move(done)](bool ok) {
         QObject::disconnect(*finished);
         g_printing = false;
         done(ok);

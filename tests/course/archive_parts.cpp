@@ -10,7 +10,7 @@ namespace {
 QByteArray mimeTypeOf(GMimeObject *object)
 {
     char *type = g_mime_content_type_get_mime_type(g_mime_object_get_content_type(object));
-    const QByteArray result = QByteArray(type).toLower();
+    QByteArray result = QByteArray(type).toLower();
     g_free(type);
     return result;
 }

@@ -31,13 +31,13 @@ QString compare(const QImage &shot, QPoint at, const QImage &picture, const QRec
 
 QString wholeMismatch(const QImage &shot, QPoint at, const skin::SkinPiece &piece)
 {
-    const QImage picture = piece.picture();
+    const QImage picture = piece.Picture();
     return compare(shot, at, picture, picture.rect());
 }
 
 QString cornersMismatch(const QImage &shot, const QRect &target, const skin::SkinPiece &piece)
 {
-    const QImage picture = piece.picture();
+    const QImage picture = piece.Picture();
     const QMargins b = piece.borders;
     if (b.isNull())
         return QStringLiteral("the piece has no borders");
@@ -59,7 +59,7 @@ QString cornersMismatch(const QImage &shot, const QRect &target, const skin::Ski
 
 QString borderRowMismatch(const QImage &shot, const QRect &target, const skin::SkinPiece &piece, int row)
 {
-    const QImage picture = piece.picture().convertToFormat(QImage::Format_ARGB32);
+    const QImage picture = piece.Picture().convertToFormat(QImage::Format_ARGB32);
     const int pieceRow = row >= 0 ? row : picture.height() + row;
     const int shotRow = row >= 0 ? target.top() + row : target.bottom() + 1 + row;
     const QRgb want = picture.pixel(picture.width() / 2, pieceRow);

@@ -25,23 +25,23 @@ private slots:
     void everyPieceLiesInItsImage();
 
 private:
-    QByteArray m_bytes;
-    skin::SkinPackage m_package;
+    QByteArray bytes_;
+    skin::SkinPackage package_;
 };
 
 void TestEmbeddedSkin::initTestCase()
 {
     QFile file(embeddedSkinResourcePath());
     QVERIFY2(file.open(QIODevice::ReadOnly), "the resource :/skins/4444.asz is not linked in");
-    m_bytes = file.readAll();
-    auto package = skin::readSkinPackage(m_bytes);
-    QVERIFY2(package.ok(), qPrintable(package.errorMessage()));
-    m_package = std::move(package).value();
+    bytes_ = file.readAll();
+    auto package = skin::ReadSkinPackage(bytes_);
+    QVERIFY2(package.has_value(), qPrintable(skin::ErrorMessage(package)));
+    package_ = std::move(package).value();
 }
 
 void TestEmbeddedSkin::holdsThreeMembersInOrder()
 {
-    const auto &members = m_package.members();
+    const auto &members = package_.Members();
     QCOMPARE(members.size(), 3);
     QCOMPARE(members[0].name, u"Options.dat");
     QCOMPARE(members[1].name, u"ButtonHuge.bmp");
@@ -54,40 +54,40 @@ void TestEmbeddedSkin::holdsThreeMembersInOrder()
 void TestEmbeddedSkin::streamsUseTheDefaultLevel()
 {
     // Repacking at the default level gives the same bytes, and each stream starts 78 9C.
-    QCOMPARE(skin::writeSkinPackage(m_package).value(), m_bytes);
+    QCOMPARE(skin::WriteSkinPackage(package_).value(), bytes_);
     qsizetype offset = 8;
-    for (const skin::SkinPackageMember &member : m_package.members()) {
+    for (const skin::SkinPackageMember &member : package_.Members()) {
         offset += 4 + member.name.size() + 4;
-        QCOMPARE(m_bytes.mid(offset, 2), QByteArray("\x78\x9C"));
+        QCOMPARE(bytes_.mid(offset, 2), QByteArray("\x78\x9C"));
         offset += fixtures::zlibStream(member.data).size();
     }
-    QCOMPARE(offset, m_bytes.size());
+    QCOMPARE(offset, bytes_.size());
 }
 
 void TestEmbeddedSkin::optionsHaveTheSections()
 {
-    const QByteArray text = m_package.options()->data;
+    const QByteArray text = package_.Options()->data;
     QCOMPARE(text.count('\n'), text.count("\r\n")); // CR LF throughout
-    auto parsed = skin::SkinOptions::parse(text);
-    QVERIFY2(parsed.ok(), qPrintable(parsed.errorMessage()));
+    auto parsed = skin::SkinOptions::Parse(text);
+    QVERIFY2(parsed.has_value(), qPrintable(skin::ErrorMessage(parsed)));
     const skin::SkinOptions &options = parsed.value();
 
-    QCOMPARE(options.sectionCount(), 62);
+    QCOMPARE(options.SectionCount(), 62);
     int derived = 0;
-    for (const QString &section : options.sectionNames())
-        derived += options.ownValue(section, u"PARENTCLASS").has_value();
+    for (const QString &section : options.SectionNames())
+        derived += options.OwnValue(section, u"PARENTCLASS").has_value();
     QCOMPARE(derived, 17);
-    QCOMPARE(options.ownValue(u"DIALOG", u"PARENTCLASS"), u"FORM");
+    QCOMPARE(options.OwnValue(u"DIALOG", u"PARENTCLASS"), u"FORM");
 
-    QCOMPARE(options.ownValue(u"GLOBALINFO", u"VERSION"), u"6.14");
-    QCOMPARE(options.ownValue(u"GLOBALINFO", u"AUTHOR"), QString(""));
-    QCOMPARE(options.ownValue(u"GLOBALINFO", u"DESCRIPTION"), QString(""));
-    QCOMPARE(options.ownValue(u"GLOBALINFO", u"MASTERBITMAP"), u"MASTER.BMP");
-    QCOMPARE(options.ownValue(u"BUTTON_HUGE", u"IMAGE"), u"BUTTONHUGE.BMP");
+    QCOMPARE(options.OwnValue(u"GLOBALINFO", u"VERSION"), u"6.14");
+    QCOMPARE(options.OwnValue(u"GLOBALINFO", u"AUTHOR"), QString(""));
+    QCOMPARE(options.OwnValue(u"GLOBALINFO", u"DESCRIPTION"), QString(""));
+    QCOMPARE(options.OwnValue(u"GLOBALINFO", u"MASTERBITMAP"), u"MASTER.BMP");
+    QCOMPARE(options.OwnValue(u"BUTTON_HUGE", u"IMAGE"), u"BUTTONHUGE.BMP");
     for (const char *section : {"FORM", "FORMTITLE", "MENULINE", "MENUITEM", "MAINMENU", "PANEL", "SPEEDBUTTON",
                                 "DIALOG", "BUTTON", "BUTTON_HUGE"})
-        QVERIFY2(options.hasSection(QString::fromLatin1(section)), section);
-    QVERIFY(!options.hasSection(u"ICOLINE"));
+        QVERIFY2(options.HasSection(QString::fromLatin1(section)), section);
+    QVERIFY(!options.HasSection(u"ICOLINE"));
 }
 
 void TestEmbeddedSkin::bitmapsAreEightBitWithPalette_data()
@@ -102,7 +102,7 @@ void TestEmbeddedSkin::bitmapsAreEightBitWithPalette()
 {
     QFETCH(QString, name);
     QFETCH(QSize, size);
-    const QByteArray bmp = m_package.imageByCapitalName(name)->data;
+    const QByteArray bmp = package_.ImageByCapitalName(name)->data;
     QCOMPARE(bmp.first(2), QByteArray("BM"));
     QCOMPARE(qFromLittleEndian<quint16>(bmp.constData() + 28), quint16(8));                 // bits per pixel
     QCOMPARE(qFromLittleEndian<quint32>(bmp.constData() + 10), quint32(14 + 40 + 256 * 4)); // palette before pixels
@@ -114,22 +114,22 @@ void TestEmbeddedSkin::bitmapsAreEightBitWithPalette()
 
 void TestEmbeddedSkin::everyPieceLiesInItsImage()
 {
-    auto model = skin::SkinModel::fromPackage(m_package);
-    QVERIFY2(model.ok(), qPrintable(model.errorMessage()));
-    QCOMPARE(model.value().version(), u"6.14");
-    const skin::SkinOptions &options = model.value().options();
-    for (const QString &section : options.sectionNames()) {
+    auto model = skin::SkinModel::FromPackage(package_);
+    QVERIFY2(model.has_value(), qPrintable(skin::ErrorMessage(model)));
+    QCOMPARE(model.value().Version(), u"6.14");
+    const skin::SkinOptions &options = model.value().Options();
+    for (const QString &section : options.SectionNames()) {
         for (auto [state, key] : {std::pair{SkinState::Normal, u"IMAGERECT"},
                                   {SkinState::Hot, u"HOTIMAGERECT"},
                                   {SkinState::Pressed, u"PRESSEDIMAGERECT"}}) {
-            if (!options.value(section, key))
+            if (!options.Value(section, key))
                 continue;
-            const skin::SkinPiece piece = model.value().piece(section, state);
+            const skin::SkinPiece piece = model.value().Piece(section, state);
             QVERIFY2(!piece.builtIn, qPrintable(section + QChar(u' ') + QString::fromUtf16(key)));
         }
     }
-    QCOMPARE(model.value().piece(u"BUTTON_HUGE", SkinState::Hot).image.size(), QSize(288, 192));
-    QCOMPARE(qAlpha(model.value().masterBitmap().pixel(188, 402)), 0); // magenta ground
+    QCOMPARE(model.value().Piece(u"BUTTON_HUGE", SkinState::Hot).image.size(), QSize(288, 192));
+    QCOMPARE(qAlpha(model.value().MasterBitmap().pixel(188, 402)), 0); // magenta ground
 }
 
 QTEST_GUILESS_MAIN(TestEmbeddedSkin)

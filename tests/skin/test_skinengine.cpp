@@ -40,29 +40,29 @@ QByteArray embeddedPackage()
 // The embedded skin with extra options appended, packed again.
 QByteArray embeddedWith(const QByteArray &moreOptions)
 {
-    skin::Result<skin::SkinPackage> package = skin::readSkinPackage(embeddedPackage());
-    QList<skin::SkinPackageMember> members = package.value().members();
+    skin::Result<skin::SkinPackage> package = skin::ReadSkinPackage(embeddedPackage());
+    QList<skin::SkinPackageMember> members = package.value().Members();
     for (skin::SkinPackageMember &member : members) {
-        if (skin::SkinPackage::isOptionsName(member.name))
+        if (skin::SkinPackage::IsOptionsName(member.name))
             member.data += "\r\n" + moreOptions;
     }
-    return skin::writeSkinPackage(skin::SkinPackage(members)).value();
+    return skin::WriteSkinPackage(skin::SkinPackage(members)).value();
 }
 
 // A manager with a painting engine; `package` empty means no internal skin.
 std::unique_ptr<TsSkinManager> makeManager(const QByteArray &package)
 {
     auto manager = std::make_unique<TsSkinManager>();
-    skin::SkinEngine::attach(manager.get());
-    manager->beginLoading();
+    skin::SkinEngine::Attach(manager.get());
+    manager->BeginLoading();
     if (!package.isEmpty()) {
         TsStoredSkin stored;
         stored.Name = QStringLiteral("4444");
         stored.Data = package;
-        manager->setInternalSkins({stored});
+        manager->SetInternalSkins({stored});
     }
     manager->setSkinName(QStringLiteral("4444"));
-    manager->endLoading();
+    manager->EndLoading();
     return manager;
 }
 
@@ -127,24 +127,24 @@ private slots:
         const QSize client = form.clientSize();
         QVERIFY(!form.testAttribute(Qt::WA_SetStyle));
         form.show();
-        auto *engine = skin::SkinEngine::of(manager.get());
-        QVERIFY(engine->isSkinned(&form));
+        auto *engine = skin::SkinEngine::Of(manager.get());
+        QVERIFY(engine->IsSkinned(&form));
         QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
-        const skin::WindowFrame *frame = skin::WindowFrame::of(&form);
+        const skin::WindowFrame *frame = skin::WindowFrame::Of(&form);
         QVERIFY(frame);
-        QCOMPARE(form.contentsMargins(), frame->margins());
+        QCOMPARE(form.contentsMargins(), frame->Margins());
         QCOMPARE(form.clientSize(), client); // the frame adds to the outer size
-        QCOMPARE(form.size(), client + QSize(8, 0) + QSize(0, 8 + frame->titleHeight() + form.bar->height()));
-        QCOMPARE(form.style(), engine->style());
-        QCOMPARE(form.menu->style(), engine->style());
-        QCOMPARE(form.panel->style(), engine->style());
+        QCOMPARE(form.size(), client + QSize(8, 0) + QSize(0, 8 + frame->TitleHeight() + form.bar->height()));
+        QCOMPARE(form.style(), engine->Style());
+        QCOMPARE(form.menu->style(), engine->Style());
+        QCOMPARE(form.panel->style(), engine->Style());
         // A control no list names keeps the standard style and colours.
         QCOMPARE(form.foreign->style(), QApplication::style());
         QCOMPARE(form.foreign->palette(), QApplication::palette(form.foreign));
         // One added later takes the skin when it is polished.
         auto *later = new QWidget(form.centralWidget());
         later->show();
-        QCOMPARE(later->style(), engine->style());
+        QCOMPARE(later->style(), engine->Style());
     }
 
     void excludedAndUnskinnedWindows_data()
@@ -159,11 +159,11 @@ private slots:
         QFETCH(bool, withSkin);
         QFETCH(int, tag);
         auto manager = makeManager(withSkin ? embeddedPackage() : QByteArray());
-        QCOMPARE(manager->active(), withSkin);
+        QCOMPARE(manager->Active(), withSkin);
         FixtureForm form(tag);
         const QSize outer = form.size();
         form.show();
-        QVERIFY(!skin::SkinEngine::of(manager.get())->isSkinned(&form));
+        QVERIFY(!skin::SkinEngine::Of(manager.get())->IsSkinned(&form));
         QVERIFY(!(form.windowFlags() & Qt::FramelessWindowHint));
         QCOMPARE(form.size(), outer);
         QCOMPARE(form.style(), QApplication::style());
@@ -177,7 +177,7 @@ private slots:
     void standardLookWithoutSkin()
     {
         auto manager = makeManager(QByteArray());
-        QCOMPARE(manager->skinInfo(), QStringLiteral("N/A"));
+        QCOMPARE(manager->SkinInfo(), QStringLiteral("N/A"));
         FixtureForm form;
         form.show();
         // The skin-aware controls draw exactly as the plain controls they are made of.
@@ -208,7 +208,7 @@ private slots:
         const QImage skinned = shot(form.panel);
         manager.reset(); // the manager switches itself off as it goes
         QVERIFY(!(form.windowFlags() & Qt::FramelessWindowHint));
-        QVERIFY(!skin::WindowFrame::of(&form));
+        QVERIFY(!skin::WindowFrame::Of(&form));
         QCOMPARE(form.contentsMargins(), QMargins());
         QCOMPARE(form.clientSize(), client);
         for (QWidget *widget : std::initializer_list<QWidget *>{&form, form.bar, form.menu, form.panel, form.button})
@@ -236,11 +236,11 @@ private slots:
         form.menu->popup(form.mapToGlobal(QPoint(20, 20)));
         QVERIFY(QTest::qWaitForWindowExposed(form.menu));
         const QImage list = shot(form.menu);
-        const skin::SkinModel &model = *manager->skin();
-        const skin::SkinPiece panel = model.piece(u"MAINMENU", skin::SkinState::Normal);
+        const skin::SkinModel &model = *manager->Skin();
+        const skin::SkinPiece panel = model.Piece(u"MAINMENU", skin::SkinState::Normal);
         QCOMPARE(piecechecks::cornersMismatch(list, list.rect(), panel), QString());
         // Left of the captions, in the first item: the list's own ground, or the strip.
-        const QRgb ground = panel.picture().pixel(panel.rect.width() / 2, panel.rect.height() / 2);
+        const QRgb ground = panel.Picture().pixel(panel.rect.width() / 2, panel.rect.height() / 2);
         const int left = panel.borders.left();
         const QRect item = form.menu->actionGeometry(form.menu->actions().first());
         bool plain = true;
@@ -264,25 +264,25 @@ private slots:
         FixtureForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const skin::WindowFrame *frame = skin::WindowFrame::of(&form);
+        const skin::WindowFrame *frame = skin::WindowFrame::Of(&form);
         auto rectOf = [&](QStyle::SubControl control) {
-            const QStyleOptionTitleBar option = frame->titleBarOption();
+            const QStyleOptionTitleBar option = frame->TitleBarOption();
             return form.style()->subControlRect(QStyle::CC_TitleBar, &option, control, &form);
         };
         const auto control = QStyle::SubControl(button);
         const QRect rect = rectOf(control);
-        const skin::SkinModel &model = *manager->skin();
+        const skin::SkinModel &model = *manager->Skin();
         const QString section = control == QStyle::SC_TitleBarCloseButton ? "CAPTIONCLOSE"
                                 : control == QStyle::SC_TitleBarMaxButton ? "CAPTIONMAXIMIZE"
                                                                           : "CAPTIONMINIMIZE";
-        QCOMPARE(piecechecks::wholeMismatch(shot(&form), rect.topLeft(), model.piece(section, skin::SkinState::Normal)),
+        QCOMPARE(piecechecks::wholeMismatch(shot(&form), rect.topLeft(), model.Piece(section, skin::SkinState::Normal)),
                  QString());
         QTest::mouseMove(&form, rect.center());
-        QCOMPARE(piecechecks::wholeMismatch(shot(&form), rect.topLeft(), model.piece(section, skin::SkinState::Hot)),
+        QCOMPARE(piecechecks::wholeMismatch(shot(&form), rect.topLeft(), model.Piece(section, skin::SkinState::Hot)),
                  QString());
         QTest::mousePress(&form, Qt::LeftButton, {}, rect.center());
         QCOMPARE(
-            piecechecks::wholeMismatch(shot(&form), rect.topLeft(), model.piece(section, skin::SkinState::Pressed)),
+            piecechecks::wholeMismatch(shot(&form), rect.topLeft(), model.Piece(section, skin::SkinState::Pressed)),
             QString());
         const QRect normal = form.geometry();
         QTest::mouseRelease(&form, Qt::LeftButton, {}, rect.center());
@@ -294,7 +294,7 @@ private slots:
             QVERIFY(form.isMaximized());
             QTRY_COMPARE(form.geometry(), form.screen()->availableGeometry());
             QCOMPARE(piecechecks::wholeMismatch(shot(&form), rectOf(QStyle::SC_TitleBarNormalButton).topLeft(),
-                                                model.piece(u"CAPTIONRESTORE", skin::SkinState::Hot)),
+                                                model.Piece(u"CAPTIONRESTORE", skin::SkinState::Hot)),
                      QString());
             QTest::mouseClick(&form, Qt::LeftButton, {}, rectOf(QStyle::SC_TitleBarNormalButton).center());
             QVERIFY(!form.isMaximized());
@@ -310,22 +310,22 @@ private slots:
         FixtureForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const skin::WindowFrame *frame = skin::WindowFrame::of(&form);
+        const skin::WindowFrame *frame = skin::WindowFrame::Of(&form);
         const QRect start = form.geometry();
         // Offscreen, no window system moves it: the frame follows the mouse itself.
-        const QPoint onTitle = frame->titleBarRect().center() - QPoint(60, 0);
+        const QPoint onTitle = frame->TitleBarRect().center() - QPoint(60, 0);
         // A press alone, or one that ends within the drag distance, moves nothing.
         QTest::mouseClick(&form, Qt::LeftButton, {}, onTitle);
         QTest::mousePress(&form, Qt::LeftButton, {}, onTitle);
         QTest::mouseMove(&form, onTitle + QPoint(1, 1));
-        QVERIFY(!frame->followsMouse());
+        QVERIFY(!frame->FollowsMouse());
         QTest::mouseRelease(&form, Qt::LeftButton, {}, onTitle + QPoint(1, 1));
         QTest::mouseMove(&form, onTitle + QPoint(30, 20));
         QCOMPARE(form.geometry(), start);
         QTest::mousePress(&form, Qt::LeftButton, {}, onTitle);
-        QVERIFY(!frame->followsMouse());
+        QVERIFY(!frame->FollowsMouse());
         QTest::mouseMove(&form, onTitle + QPoint(30, 20));
-        QVERIFY(frame->followsMouse());
+        QVERIFY(frame->FollowsMouse());
         // The window came along: the pointer is over the same place of it again.
         QTest::mouseRelease(&form, Qt::LeftButton, {}, onTitle);
         QCOMPARE(form.geometry(), start.translated(30, 20));
@@ -343,7 +343,7 @@ private slots:
         QVERIFY(form.isMaximized());
         QTest::mouseDClick(&form, Qt::LeftButton, {}, onTitle);
         QVERIFY(!form.isMaximized());
-        QVERIFY(!frame->followsMouse());
+        QVERIFY(!frame->FollowsMouse());
     }
 
     // The system menu: its items by the window's state, and Закрыть as the
@@ -356,9 +356,9 @@ private slots:
         connect(&form, &windowing::TForm::OnClose, &form, [&closes](windowing::TCloseAction &) { ++closes; });
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        skin::WindowFrame *frame = skin::WindowFrame::of(&form);
-        QVERIFY(frame->systemMenu());
-        QMenu *menu = frame->systemMenu()->menu();
+        skin::WindowFrame *frame = skin::WindowFrame::Of(&form);
+        QVERIFY(frame->WindowMenu());
+        QMenu *menu = frame->WindowMenu()->Menu();
         const auto enabled = [menu] {
             QStringList names;
             for (QAction *action : menu->actions())
@@ -368,14 +368,14 @@ private slots:
             return names.join(u' ');
         };
         // A right click on the title opens it; the items are set as it opens.
-        QTest::mouseClick(&form, Qt::RightButton, {}, frame->titleBarRect().center());
+        QTest::mouseClick(&form, Qt::RightButton, {}, frame->TitleBarRect().center());
         QTRY_VERIFY(menu->isVisible());
         QCOMPARE(enabled(), QStringLiteral("!Восстановить Переместить Размер Свернуть Развернуть - Закрыть"));
         QCOMPARE(menu->actions().last()->shortcut(), QKeySequence(QStringLiteral("Alt+F4")));
         menu->hide();
-        frame->toggleMaximized();
+        frame->ToggleMaximized();
         QVERIFY(form.isMaximized());
-        frame->systemMenu()->popupFromKeyboard();
+        frame->WindowMenu()->PopupFromKeyboard();
         QTRY_VERIFY(menu->isVisible());
         QCOMPARE(enabled(), QStringLiteral("Восстановить !Переместить !Размер Свернуть !Развернуть - Закрыть"));
         QCOMPARE(menu->activeAction(), menu->actions().first());
@@ -395,19 +395,19 @@ private slots:
         FixtureForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        skin::WindowFrame *frame = skin::WindowFrame::of(&form);
+        skin::WindowFrame *frame = skin::WindowFrame::Of(&form);
         const QRect start = form.geometry();
-        const QPoint anchor = frame->titleBarRect().center();
+        const QPoint anchor = frame->TitleBarRect().center();
         for (const bool keep : {false, true}) {
-            frame->startKeyboardDrag(false);
-            QVERIFY(frame->followsMouse());
+            frame->StartKeyboardDrag(false);
+            QVERIFY(frame->FollowsMouse());
             QTest::mouseMove(&form, anchor + QPoint(25, 15));
             QCOMPARE(form.geometry(), start.translated(25, 15));
             if (keep)
                 QTest::mouseClick(&form, Qt::LeftButton, {}, anchor);
             else
                 QTest::keyClick(&form, Qt::Key_Escape);
-            QVERIFY(!frame->followsMouse());
+            QVERIFY(!frame->FollowsMouse());
             QCOMPARE(form.geometry(), keep ? start.translated(25, 15) : start);
         }
     }

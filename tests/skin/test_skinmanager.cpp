@@ -166,19 +166,19 @@ void TestSkinManager::choosesTheSkin()
     const QStringList before = snapshot(temp.path());
 
     TsSkinManager manager;
-    QSignalSpy announced(&manager, &TsSkinManager::activeSkinChanged);
-    manager.beginLoading();
-    manager.setInternalSkins(internalSkins(internal));
+    QSignalSpy announced(&manager, &TsSkinManager::ActiveSkinChanged);
+    manager.BeginLoading();
+    manager.SetInternalSkins(internalSkins(internal));
     manager.setSkinDirectory(skins);
     manager.setSkinName("Golden");
     QCOMPARE(announced.count(), 0); // applied when loading ends
-    manager.endLoading();
+    manager.EndLoading();
 
-    QCOMPARE(manager.active(), active);
-    QCOMPARE(manager.skinName(), skinName);
-    QCOMPARE(manager.skinInfo(), skinInfo);
-    QCOMPARE(manager.skinOrigin(), origin);
-    QCOMPARE(manager.skin() != nullptr, active);
+    QCOMPARE(manager.Active(), active);
+    QCOMPARE(manager.SkinName(), skinName);
+    QCOMPARE(manager.SkinInfo(), skinInfo);
+    QCOMPARE(manager.Origin(), origin);
+    QCOMPARE(manager.Skin() != nullptr, active);
     QCOMPARE(announced.count(), active ? 1 : 0);
     QCOMPARE(snapshot(temp.path()), before); // nothing written
 }
@@ -186,27 +186,27 @@ void TestSkinManager::choosesTheSkin()
 void TestSkinManager::inactiveManagerLoadsNothing()
 {
     TsSkinManager manager;
-    manager.beginLoading();
+    manager.BeginLoading();
     manager.setActive(false);
-    manager.setInternalSkins(internalSkins({"4444"}));
+    manager.SetInternalSkins(internalSkins({"4444"}));
     manager.setSkinName("Golden");
-    manager.endLoading();
-    QVERIFY(!manager.active());
-    QVERIFY(!manager.skin());
-    QCOMPARE(manager.skinName(), u"Golden");
-    QCOMPARE(manager.skinInfo(), u"N/A");
+    manager.EndLoading();
+    QVERIFY(!manager.Active());
+    QVERIFY(!manager.Skin());
+    QCOMPARE(manager.SkinName(), u"Golden");
+    QCOMPARE(manager.SkinInfo(), u"N/A");
 }
 
 void TestSkinManager::settingsStartAtTheirDefaults()
 {
     const TsSkinManager manager;
-    QVERIFY(manager.active());
-    QVERIFY(manager.skinnedPopups());
-    QCOMPARE(manager.skinningRules(),
+    QVERIFY(manager.Active());
+    QVERIFY(manager.SkinnedPopups());
+    QCOMPARE(manager.SkinningRules(),
              TsSkinManager::srStdForms | TsSkinManager::srStdDialogs | TsSkinManager::srThirdParty);
-    QCOMPARE(manager.hueOffset(), 0);
-    QCOMPARE(manager.saturation(), 0);
-    const TsMenuSupport menu = manager.menuSupport();
+    QCOMPARE(manager.HueOffset(), 0);
+    QCOMPARE(manager.Saturation(), 0);
+    const TsMenuSupport menu = manager.MenuSupport();
     QCOMPARE(menu.IcoLineSkin, u"ICOLINE");
     QVERIFY(!menu.UseExtraLine);
     QCOMPARE(menu.ExtraLineWidth, 32);
@@ -217,10 +217,10 @@ void TestSkinManager::settingsStartAtTheirDefaults()
     QCOMPARE(menu.ExtraLineFont.Style, TsFontSettings::Styles());
     for (int kind = 0; kind < TsThirdPartyLists::KindCount; ++kind) {
         const auto k = TsThirdPartyLists::Kind(kind);
-        QCOMPARE(manager.thirdParty().list(k), k == TsThirdPartyLists::Buttons ? u"TButton" : u" ");
-        QCOMPARE(TsThirdPartyLists::kindOf(TsThirdPartyLists::propertyName(k)), k);
+        QCOMPARE(manager.ThirdParty().List(k), k == TsThirdPartyLists::Buttons ? u"TButton" : u" ");
+        QCOMPARE(TsThirdPartyLists::KindOf(TsThirdPartyLists::PropertyName(k)), k);
     }
-    QCOMPARE(TsThirdPartyLists::propertyName(TsThirdPartyLists::GridEh), u"ThirdGridEh");
+    QCOMPARE(TsThirdPartyLists::PropertyName(TsThirdPartyLists::GridEh), u"ThirdGridEh");
     const TsStoredSkin stored;
     QCOMPARE(stored.Shadow1Color, QColor(Qt::black));
     QCOMPARE(stored.Shadow1Offset, 0);
@@ -230,19 +230,19 @@ void TestSkinManager::settingsStartAtTheirDefaults()
 void TestSkinManager::loadingEndFillsEmptySettings()
 {
     TsSkinManager manager;
-    manager.beginLoading();
+    manager.BeginLoading();
     TsMenuSupport menu;
     menu.IcoLineSkin.clear();
-    manager.setMenuSupport(menu);
-    manager.setThirdPartyList(TsThirdPartyLists::Buttons, {});
-    manager.setThirdPartyList(TsThirdPartyLists::Edits, {});
-    manager.setThirdPartyList(TsThirdPartyLists::Grids, "TMyGrid");
-    QVERIFY(manager.menuSupport().IcoLineSkin.isEmpty()); // not before loading ends
-    manager.endLoading();
-    QCOMPARE(manager.menuSupport().IcoLineSkin, u"ICOLINE");
-    QCOMPARE(manager.thirdParty().list(TsThirdPartyLists::Buttons), u"TButton");
-    QCOMPARE(manager.thirdParty().list(TsThirdPartyLists::Edits), u" ");
-    QCOMPARE(manager.thirdParty().list(TsThirdPartyLists::Grids), u"TMyGrid");
+    manager.SetMenuSupport(menu);
+    manager.SetThirdPartyList(TsThirdPartyLists::Buttons, {});
+    manager.SetThirdPartyList(TsThirdPartyLists::Edits, {});
+    manager.SetThirdPartyList(TsThirdPartyLists::Grids, "TMyGrid");
+    QVERIFY(manager.MenuSupport().IcoLineSkin.isEmpty()); // not before loading ends
+    manager.EndLoading();
+    QCOMPARE(manager.MenuSupport().IcoLineSkin, u"ICOLINE");
+    QCOMPARE(manager.ThirdParty().List(TsThirdPartyLists::Buttons), u"TButton");
+    QCOMPARE(manager.ThirdParty().List(TsThirdPartyLists::Edits), u" ");
+    QCOMPARE(manager.ThirdParty().List(TsThirdPartyLists::Grids), u"TMyGrid");
 }
 
 void TestSkinManager::thirdPartyListsMatchExactly_data()
@@ -272,27 +272,27 @@ void TestSkinManager::thirdPartyListsMatchExactly()
     QFETCH(QString, className);
     QFETCH(bool, contained);
     TsSkinManager manager;
-    manager.setThirdPartyList(TsThirdPartyLists::TreeViews, list);
-    QCOMPARE(manager.isThirdPartyClass(TsThirdPartyLists::TreeViews, className), contained);
-    QVERIFY(!manager.isThirdPartyClass(TsThirdPartyLists::Edits, className));
+    manager.SetThirdPartyList(TsThirdPartyLists::TreeViews, list);
+    QCOMPARE(manager.IsThirdPartyClass(TsThirdPartyLists::TreeViews, className), contained);
+    QVERIFY(!manager.IsThirdPartyClass(TsThirdPartyLists::Edits, className));
 }
 
 void TestSkinManager::firstManagerIsTheDefault()
 {
     auto first = std::make_unique<TsSkinManager>();
     const TsSkinManager second;
-    QVERIFY(first->isDefault());
+    QVERIFY(first->IsDefault());
     QVERIFY(first->property("IsDefault").toBool());
-    QVERIFY(!second.isDefault());
-    QCOMPARE(TsSkinManager::defaultManager(), first.get());
+    QVERIFY(!second.IsDefault());
+    QCOMPARE(TsSkinManager::DefaultManager(), first.get());
     first.reset();
-    QCOMPARE(TsSkinManager::defaultManager(), nullptr);
+    QCOMPARE(TsSkinManager::DefaultManager(), nullptr);
 }
 
 void TestSkinManager::skinInfoCannotBeAssigned()
 {
     TsSkinManager manager;
-    manager.setInternalSkins(internalSkins({"4444"}));
+    manager.SetInternalSkins(internalSkins({"4444"}));
     manager.setSkinName("4444");
     QVERIFY(manager.setProperty("SkinInfo", "9.99"));
     QCOMPARE(manager.property("SkinInfo").toString(), u"6.14");
@@ -301,21 +301,21 @@ void TestSkinManager::skinInfoCannotBeAssigned()
 void TestSkinManager::changesAtRunTimeAreAnnounced()
 {
     TsSkinManager manager;
-    manager.setInternalSkins(internalSkins({"4444", "Other:3.5"}));
-    QSignalSpy announced(&manager, &TsSkinManager::activeSkinChanged);
-    QSignalSpy activeChanges(&manager, &TsSkinManager::activeChanged);
+    manager.SetInternalSkins(internalSkins({"4444", "Other:3.5"}));
+    QSignalSpy announced(&manager, &TsSkinManager::ActiveSkinChanged);
+    QSignalSpy activeChanges(&manager, &TsSkinManager::ActiveChanged);
 
     QVERIFY(manager.setProperty("SkinName", "Other"));
-    QCOMPARE(manager.skinInfo(), u"3.5");
+    QCOMPARE(manager.SkinInfo(), u"3.5");
     QCOMPARE(announced.count(), 1);
 
     manager.setActive(false);
-    QCOMPARE(manager.skinInfo(), u"N/A");
-    QVERIFY(!manager.skin());
+    QCOMPARE(manager.SkinInfo(), u"N/A");
+    QVERIFY(!manager.Skin());
     QCOMPARE(announced.count(), 2);
 
     manager.setActive(true);
-    QCOMPARE(manager.skinInfo(), u"3.5");
+    QCOMPARE(manager.SkinInfo(), u"3.5");
     QCOMPARE(announced.count(), 3);
     QCOMPARE(activeChanges.count(), 2);
 }
@@ -323,16 +323,16 @@ void TestSkinManager::changesAtRunTimeAreAnnounced()
 void TestSkinManager::switchesOffWhenDestroyed()
 {
     auto manager = std::make_unique<TsSkinManager>();
-    manager->setInternalSkins(internalSkins({"4444"}));
+    manager->SetInternalSkins(internalSkins({"4444"}));
     manager->setSkinName("4444");
-    QVERIFY(manager->skin());
+    QVERIFY(manager->Skin());
 
     bool sawSwitchingOff = false;
     bool skinGoneWhenAnnounced = false;
     TsSkinManager *raw = manager.get();
-    connect(raw, &TsSkinManager::switchingOff, this, [&] { sawSwitchingOff = raw->isSwitchingOff(); });
-    connect(raw, &TsSkinManager::activeSkinChanged, this,
-            [&] { skinGoneWhenAnnounced = !raw->skin() && !raw->active(); });
+    connect(raw, &TsSkinManager::SwitchingOff, this, [&] { sawSwitchingOff = raw->IsSwitchingOff(); });
+    connect(raw, &TsSkinManager::ActiveSkinChanged, this,
+            [&] { skinGoneWhenAnnounced = !raw->Skin() && !raw->Active(); });
     manager.reset();
     QVERIFY(sawSwitchingOff);
     QVERIFY(skinGoneWhenAnnounced);

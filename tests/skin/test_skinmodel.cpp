@@ -16,11 +16,11 @@ skin::SkinPackage packageOf(const QList<skin::SkinPackageMember> &members) { ret
 
 SkinModel modelWith(const QByteArray &moreOptions, const QByteArray &version = "6.14")
 {
-    auto model = SkinModel::fromPackage(packageOf({{"Options.dat", skinOptions(version, moreOptions)},
+    auto model = SkinModel::FromPackage(packageOf({{"Options.dat", skinOptions(version, moreOptions)},
                                                    {"Master.bmp", tinyBitmap()},
                                                    {"Extra.bmp", tinyBitmap(QColor(20, 40, 160))}}));
     if (!model)
-        qFatal("fixture skin did not load: %s", qPrintable(model.errorMessage()));
+        qFatal("fixture skin did not load: %s", qPrintable(skin::ErrorMessage(model)));
     return std::move(model).value();
 }
 
@@ -78,7 +78,7 @@ void TestSkinModel::pieceFallsBack()
     QFETCH(QRect, rect);
 
     const SkinModel model = modelWith(Sections);
-    const skin::SkinPiece piece = model.piece(section, state);
+    const skin::SkinPiece piece = model.Piece(section, state);
     QVERIFY(!piece.image.isNull());
     QVERIFY(piece.image.rect().contains(piece.rect));
     QCOMPARE(piece.builtIn, rect.isNull());
@@ -105,24 +105,24 @@ void TestSkinModel::colourFallsBack()
     QFETCH(SkinState, state);
     QFETCH(QColor, color);
     const SkinModel model = modelWith(Sections);
-    QCOMPARE(model.color(section, state), color);
-    QCOMPARE(model.fontColor(section, state), QColor(0, 0, 0));
+    QCOMPARE(model.Color(section, state), color);
+    QCOMPARE(model.FontColor(section, state), QColor(0, 0, 0));
 }
 
 void TestSkinModel::magentaIsTransparentInEveryImage()
 {
     const SkinModel model = modelWith(Sections);
-    const QImage master = model.masterBitmap();
+    const QImage master = model.MasterBitmap();
     QCOMPARE(master.size(), QSize(4, 4));
     QCOMPARE(qAlpha(master.pixel(0, 0)), 0);
     QCOMPARE(master.pixelColor(1, 1), QColor(200, 150, 50));
 
-    const skin::SkinPiece extra = model.piece(u"EXTRA", SkinState::Normal);
-    QCOMPARE(extra.image, model.image(u"EXTRA.BMP"));
-    const QImage picture = extra.picture();
+    const skin::SkinPiece extra = model.Piece(u"EXTRA", SkinState::Normal);
+    QCOMPARE(extra.image, model.Image(u"EXTRA.BMP"));
+    const QImage picture = extra.Picture();
     QCOMPARE(picture.pixelColor(0, 0), QColor(20, 40, 160));
     QCOMPARE(qAlpha(picture.pixel(1, 1)), 255);
-    QCOMPARE(qAlpha(model.image(u"EXTRA.BMP").pixel(3, 3)), 0);
+    QCOMPARE(qAlpha(model.Image(u"EXTRA.BMP").pixel(3, 3)), 0);
 }
 
 void TestSkinModel::magentaIsTransparentAtEveryDepth_data()
@@ -137,9 +137,9 @@ void TestSkinModel::magentaIsTransparentAtEveryDepth()
     QFETCH(int, depth);
     const QByteArray bitmap = tinyBitmap(QColor(20, 40, 160), depth);
     QCOMPARE(quint8(bitmap[28]) == 24, depth == 24); // the header says so: bits a pixel
-    auto model = SkinModel::fromPackage(packageOf({{"Options.dat", skinOptions("6.14")}, {"Master.bmp", bitmap}}));
+    auto model = SkinModel::FromPackage(packageOf({{"Options.dat", skinOptions("6.14")}, {"Master.bmp", bitmap}}));
     QVERIFY(model);
-    const QImage master = model.value().masterBitmap();
+    const QImage master = model.value().MasterBitmap();
     QCOMPARE(qAlpha(master.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(master.pixel(3, 3)), 0);
     QCOMPARE(master.pixelColor(1, 1), QColor(20, 40, 160));
@@ -149,7 +149,7 @@ void TestSkinModel::bordersAreClippedToThePiece()
 {
     const SkinModel model = modelWith(Sections);
     // LEFT=1, RIGHT=5 on a 2-pixel-wide piece: the right border gets what is left.
-    QCOMPARE(model.piece(u"FULL", SkinState::Normal).borders, QMargins(1, 0, 1, 0));
+    QCOMPARE(model.Piece(u"FULL", SkinState::Normal).borders, QMargins(1, 0, 1, 0));
 }
 
 void TestSkinModel::reportsVersionWithDecimalPoint_data()
@@ -167,7 +167,7 @@ void TestSkinModel::reportsVersionWithDecimalPoint()
 {
     QFETCH(QByteArray, written);
     QFETCH(QString, reported);
-    QCOMPARE(modelWith({}, written).version(), reported);
+    QCOMPARE(modelWith({}, written).Version(), reported);
 }
 
 void TestSkinModel::damagedSkinIsAnError_data()
@@ -197,9 +197,9 @@ void TestSkinModel::damagedSkinIsAnError()
 {
     QFETCH(QList<skin::SkinPackageMember>, members);
     QFETCH(QString, reason);
-    const auto model = SkinModel::fromPackage(packageOf(members));
-    QVERIFY(!model.ok());
-    QVERIFY2(model.errorMessage().contains(reason), qPrintable(model.errorMessage()));
+    const auto model = SkinModel::FromPackage(packageOf(members));
+    QVERIFY(!model.has_value());
+    QVERIFY2(skin::ErrorMessage(model).contains(reason), qPrintable(skin::ErrorMessage(model)));
 }
 
 QTEST_GUILESS_MAIN(TestSkinModel)

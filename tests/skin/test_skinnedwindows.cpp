@@ -30,14 +30,14 @@ using namespace piecechecks;
 namespace {
 
 windowing::TApplication *App() { return windowing::TApplication::Instance(); }
-const skin::SkinModel &Skin() { return *Form1->sSkinManager1->skin(); }
-skin::SkinPiece Piece(QStringView section, SkinState state = SkinState::Normal) { return Skin().piece(section, state); }
+const skin::SkinModel &Skin() { return *Form1->sSkinManager1->Skin(); }
+skin::SkinPiece Piece(QStringView section, SkinState state = SkinState::Normal) { return Skin().Piece(section, state); }
 
 QImage Shot(QWidget *widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 QRect TitleButton(QStyle::SubControl control)
 {
-    const QStyleOptionTitleBar option = skin::WindowFrame::of(Form1)->titleBarOption();
+    const QStyleOptionTitleBar option = skin::WindowFrame::Of(Form1)->TitleBarOption();
     return Form1->style()->subControlRect(QStyle::CC_TitleBar, &option, control, Form1);
 }
 
@@ -63,15 +63,15 @@ private slots:
     void settingsTable()
     {
         TsSkinManager fresh; // reads the same table; the window's manager stays the default
-        QCOMPARE(skin::loadSkinSettingsFile(fresh, QStringLiteral(":/forms/tform1.skin.ini")), QStringList());
+        QCOMPARE(skin::LoadSkinSettingsFile(fresh, QStringLiteral(":/forms/tform1.skin.ini")), QStringList());
         const TsSkinManager *manager = Form1->sSkinManager1;
         QCOMPARE(manager->objectName(), QStringLiteral("sSkinManager1"));
-        QVERIFY(manager->isDefault() && manager->active());
-        QCOMPARE(manager->skinName(), QStringLiteral("4444"));
-        QCOMPARE(manager->skinInfo(), QStringLiteral("6.14"));
-        QCOMPARE(manager->skinDirectory(), QStringLiteral("/usr/share/textbook/skins"));
-        QCOMPARE(manager->menuSupport(), TsMenuSupport());
-        QCOMPARE(manager->thirdParty(), TsThirdPartyLists());
+        QVERIFY(manager->IsDefault() && manager->Active());
+        QCOMPARE(manager->SkinName(), QStringLiteral("4444"));
+        QCOMPARE(manager->SkinInfo(), QStringLiteral("6.14"));
+        QCOMPARE(manager->SkinDirectory(), QStringLiteral("/usr/share/textbook/skins"));
+        QCOMPARE(manager->MenuSupport(), TsMenuSupport());
+        QCOMPARE(manager->ThirdParty(), TsThirdPartyLists());
     }
 
     void frameAndTitleBar()
@@ -79,10 +79,10 @@ private slots:
         QCOMPARE(Form1->size(), QSize(711, 500)); // 4-pixel border and the title bar
         QCOMPARE(Form1->centralWidget()->size(), QSize(703, 446));
         QVERIFY(Form1->windowFlags() & Qt::FramelessWindowHint);
-        const skin::WindowFrame *frame = skin::WindowFrame::of(Form1);
+        const skin::WindowFrame *frame = skin::WindowFrame::Of(Form1);
         const QImage shot = Shot(Form1);
         // The frame's sides run the whole height: the FORM piece's side columns.
-        const QImage form = Piece(u"FORM").picture();
+        const QImage form = Piece(u"FORM").Picture();
         auto sideColumn = [&](int x) {
             QSet<QRgb> colors;
             for (int y = 4; y < form.height() - 4; ++y)
@@ -95,7 +95,7 @@ private slots:
                 QVERIFY(sideColumn(47 - x).contains(shot.pixel(710 - x, y) & RGB_MASK));
             }
         }
-        QCOMPARE(cornersMismatch(shot, frame->titleBarRect(), Piece(u"FORMTITLE")), QString());
+        QCOMPARE(cornersMismatch(shot, frame->TitleBarRect(), Piece(u"FORMTITLE")), QString());
         QCOMPARE(wholeMismatch(shot, TitleButton(QStyle::SC_TitleBarCloseButton).topLeft(), Piece(u"CAPTIONCLOSE")),
                  QString());
         QCOMPARE(wholeMismatch(shot, TitleButton(QStyle::SC_TitleBarMaxButton).topLeft(), Piece(u"CAPTIONMAXIMIZE")),
@@ -125,7 +125,7 @@ private slots:
         const skin::SkinPiece panel = Piece(u"MAINMENU");
         QCOMPARE(cornersMismatch(shot, shot.rect(), panel), QString());
         // No icon strip and no extra line: the list's own ground up to the captions.
-        const QRgb ground = panel.picture().pixel(panel.rect.width() / 2, panel.rect.height() / 2) & RGB_MASK;
+        const QRgb ground = panel.Picture().pixel(panel.rect.width() / 2, panel.rect.height() / 2) & RGB_MASK;
         const QRect second = list->actionGeometry(Form1->N21);
         for (int x = panel.borders.left(); x < panel.borders.left() + 8; ++x)
             for (int y = second.top(); y <= second.bottom(); ++y)
@@ -182,8 +182,8 @@ private slots:
                 QAbstractButton *button = box->button(QMessageBox::Ok);
                 ok = QRect(button->mapTo(box, QPoint()), button->size());
                 okHasIcon = !button->icon().isNull();
-                if (const skin::WindowFrame *frame = skin::WindowFrame::of(box)) {
-                    const QStyleOptionTitleBar option = frame->titleBarOption();
+                if (const skin::WindowFrame *frame = skin::WindowFrame::Of(box)) {
+                    const QStyleOptionTitleBar option = frame->TitleBarOption();
                     title =
                         box->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, box);
                 }
@@ -204,10 +204,10 @@ private slots:
 
     void splashBackground()
     {
-        auto *engine = skin::SkinEngine::of(Form1->sSkinManager1);
-        QVERIFY(engine->isSkinned(Form2));
-        QVERIFY(!skin::WindowFrame::of(Form2));
-        const QColor face = Skin().color(u"FORM", SkinState::Normal);
+        auto *engine = skin::SkinEngine::Of(Form1->sSkinManager1);
+        QVERIFY(engine->IsSkinned(Form2));
+        QVERIFY(!skin::WindowFrame::Of(Form2));
+        const QColor face = Skin().Color(u"FORM", SkinState::Normal);
         QCOMPARE(Form2->clientArea->palette().color(QPalette::Button), face);
         const QImage shot = Shot(Form2->clientArea);
         QCOMPARE(shot.pixel(824, 400) & RGB_MASK, face.rgb() & RGB_MASK);

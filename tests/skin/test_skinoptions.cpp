@@ -28,49 +28,49 @@ void TestSkinOptions::parsesSectionsWithoutRegardToCase_data()
 void TestSkinOptions::parsesSectionsWithoutRegardToCase()
 {
     QFETCH(QByteArray, text);
-    const auto options = SkinOptions::parse(text);
-    QVERIFY2(options.ok(), qPrintable(options.errorMessage()));
+    const auto options = SkinOptions::Parse(text);
+    QVERIFY2(options.has_value(), qPrintable(skin::ErrorMessage(options)));
     const SkinOptions &o = options.value();
-    QCOMPARE(o.sectionNames(), QStringList({"Form", "PANEL"}));
-    QCOMPARE(o.value(u"FORM", u"COLOR"), QString("5"));
-    QCOMPARE(o.value(u"panel", u"x"), QString("a b"));
-    QVERIFY(!o.value(u"PANEL", u"COLOR"));
-    QVERIFY(!o.value(u"NOSUCH", u"COLOR"));
+    QCOMPARE(o.SectionNames(), QStringList({"Form", "PANEL"}));
+    QCOMPARE(o.Value(u"FORM", u"COLOR"), QString("5"));
+    QCOMPARE(o.Value(u"panel", u"x"), QString("a b"));
+    QVERIFY(!o.Value(u"PANEL", u"COLOR"));
+    QVERIFY(!o.Value(u"NOSUCH", u"COLOR"));
 }
 
 void TestSkinOptions::inheritsThroughParentClass()
 {
-    const auto options = SkinOptions::parse("[BASE]\r\nA=base\r\nB=base\r\nC=base\r\n"
+    const auto options = SkinOptions::Parse("[BASE]\r\nA=base\r\nB=base\r\nC=base\r\n"
                                             "[MIDDLE]\r\nPARENTCLASS=base\r\nB=middle\r\n"
                                             "[LEAF]\r\nparentclass=MIDDLE\r\nC=leaf\r\n"
                                             "[LEAF]\r\nC=repeated\r\nD=added\r\n");
-    QVERIFY(options.ok());
+    QVERIFY(options.has_value());
     const SkinOptions &o = options.value();
-    QCOMPARE(o.sectionCount(), 3); // the repeated [LEAF] joins the first
-    QCOMPARE(o.value(u"LEAF", u"A"), QString("base"));
-    QCOMPARE(o.value(u"LEAF", u"B"), QString("middle"));
-    QCOMPARE(o.value(u"LEAF", u"C"), QString("leaf"));
-    QCOMPARE(o.value(u"LEAF", u"D"), QString("added"));
-    QVERIFY(!o.ownValue(u"LEAF", u"A"));
-    QCOMPARE(o.ancestry(u"leaf"), QStringList({"LEAF", "MIDDLE", "BASE"}));
+    QCOMPARE(o.SectionCount(), 3); // the repeated [LEAF] joins the first
+    QCOMPARE(o.Value(u"LEAF", u"A"), QString("base"));
+    QCOMPARE(o.Value(u"LEAF", u"B"), QString("middle"));
+    QCOMPARE(o.Value(u"LEAF", u"C"), QString("leaf"));
+    QCOMPARE(o.Value(u"LEAF", u"D"), QString("added"));
+    QVERIFY(!o.OwnValue(u"LEAF", u"A"));
+    QCOMPARE(o.Ancestry(u"leaf"), QStringList({"LEAF", "MIDDLE", "BASE"}));
 }
 
 void TestSkinOptions::cycleOrMissingParentEndsTheChain()
 {
-    const auto options = SkinOptions::parse("[A]\r\nPARENTCLASS=B\r\nX=a\r\n"
+    const auto options = SkinOptions::Parse("[A]\r\nPARENTCLASS=B\r\nX=a\r\n"
                                             "[B]\r\nPARENTCLASS=C\r\n"
                                             "[C]\r\nPARENTCLASS=A\r\nY=c\r\n"
                                             "[SELF]\r\nPARENTCLASS=SELF\r\n"
                                             "[ORPHAN]\r\nPARENTCLASS=NOWHERE\r\nZ=o\r\n");
-    QVERIFY(options.ok());
+    QVERIFY(options.has_value());
     const SkinOptions &o = options.value();
-    QCOMPARE(o.value(u"B", u"X"), QString("a")); // B -> C -> A
-    QCOMPARE(o.value(u"A", u"Y"), QString("c"));
-    QVERIFY(!o.value(u"A", u"MISSING"));
-    QVERIFY(!o.value(u"SELF", u"MISSING"));
-    QCOMPARE(o.ancestry(u"A"), QStringList({"A", "B", "C"}));
-    QCOMPARE(o.value(u"ORPHAN", u"Z"), QString("o"));
-    QVERIFY(!o.value(u"ORPHAN", u"MISSING"));
+    QCOMPARE(o.Value(u"B", u"X"), QString("a")); // B -> C -> A
+    QCOMPARE(o.Value(u"A", u"Y"), QString("c"));
+    QVERIFY(!o.Value(u"A", u"MISSING"));
+    QVERIFY(!o.Value(u"SELF", u"MISSING"));
+    QCOMPARE(o.Ancestry(u"A"), QStringList({"A", "B", "C"}));
+    QCOMPARE(o.Value(u"ORPHAN", u"Z"), QString("o"));
+    QVERIFY(!o.Value(u"ORPHAN", u"MISSING"));
 }
 
 void TestSkinOptions::typedValues_data()
@@ -107,15 +107,15 @@ void TestSkinOptions::typedValues()
     QFETCH(QVariant, asRect);
     QFETCH(QVariant, asBool);
 
-    const auto options = SkinOptions::parse("[S]\r\nK=" + text.toLatin1() + "\r\n");
-    QVERIFY(options.ok());
+    const auto options = SkinOptions::Parse("[S]\r\nK=" + text.toLatin1() + "\r\n");
+    QVERIFY(options.has_value());
     const SkinOptions &o = options.value();
     auto wrap = [](const auto &value) { return value ? QVariant::fromValue(*value) : QVariant(); };
-    QCOMPARE(wrap(o.intValue(u"S", u"K")), asInt);
-    QCOMPARE(wrap(o.colorValue(u"S", u"K")), asColor);
-    QCOMPARE(wrap(o.rectValue(u"S", u"K")), asRect);
-    QCOMPARE(wrap(o.boolValue(u"S", u"K")), asBool);
-    QCOMPARE(o.stringValue(u"S", u"K"), text);
+    QCOMPARE(wrap(o.IntValue(u"S", u"K")), asInt);
+    QCOMPARE(wrap(o.ColorValue(u"S", u"K")), asColor);
+    QCOMPARE(wrap(o.RectValue(u"S", u"K")), asRect);
+    QCOMPARE(wrap(o.BoolValue(u"S", u"K")), asBool);
+    QCOMPARE(o.StringValue(u"S", u"K"), text);
 }
 
 void TestSkinOptions::damagedTextIsAnError_data()
@@ -134,9 +134,9 @@ void TestSkinOptions::damagedTextIsAnError()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, reason);
-    const auto options = SkinOptions::parse(text);
-    QVERIFY(!options.ok());
-    QVERIFY2(options.errorMessage().contains(reason), qPrintable(options.errorMessage()));
+    const auto options = SkinOptions::Parse(text);
+    QVERIFY(!options.has_value());
+    QVERIFY2(skin::ErrorMessage(options).contains(reason), qPrintable(skin::ErrorMessage(options)));
 }
 
 QTEST_GUILESS_MAIN(TestSkinOptions)

@@ -11,7 +11,7 @@
 #include <zlib.h>
 
 using namespace fixtures;
-using skin::readSkinPackage;
+using skin::ReadSkinPackage;
 
 namespace {
 
@@ -56,16 +56,16 @@ void TestSkinPackage::readsMembersInOrder()
 {
     const QByteArray bytes = "ASzf" + int32(3) + member("Options.dat", "[A]\r\n") + member("Empty", "") +
                              member("b.bmp", QByteArray(5000, 'x'));
-    const auto package = readSkinPackage(bytes);
-    QVERIFY2(package.ok(), qPrintable(package.errorMessage()));
-    const auto &members = package.value().members();
+    const auto package = ReadSkinPackage(bytes);
+    QVERIFY2(package.has_value(), qPrintable(skin::ErrorMessage(package)));
+    const auto &members = package.value().Members();
     QCOMPARE(members.size(), 3);
     QCOMPARE(members[0].name, u"Options.dat");
     QCOMPARE(members[0].data, QByteArray("[A]\r\n"));
     QCOMPARE(members[1].data, QByteArray());
     QCOMPARE(members[2].data, QByteArray(5000, 'x'));
 
-    QVERIFY(readSkinPackage("ASzf" + int32(0)).ok()); // an empty container is still a container
+    QVERIFY(ReadSkinPackage("ASzf" + int32(0)).has_value()); // an empty container is still a container
 }
 
 void TestSkinPackage::damagedPackageIsAnError_data()
@@ -94,7 +94,8 @@ void TestSkinPackage::damagedPackageIsAnError_data()
     QTest::newRow("inflates to fewer") << rawPackage(1, {{"a", 11, stream}}) << "10 bytes, 11 declared";
     QTest::newRow("tiny stream, huge output") << rawPackage(1, {{"a", 1000, bombStream()}}) << "more than the 1000";
     QTest::newRow("truncated stream") << rawPackage(1, {{"a", 10, stream.first(stream.size() - 3)}}) << "truncated";
-    QTest::newRow("bad zlib header") << rawPackage(1, {{"a", 10, "\x78\x00" + stream.sliced(2)}}) << "damaged";
+    QTest::newRow("bad zlib header") << rawPackage(1, {{"a", 10, QByteArray("\x78\x00", 2) + stream.sliced(2)}})
+                                     << "damaged";
     QTest::newRow("raw deflate, no zlib wrapper") << rawPackage(1, {{"a", 10, stream.sliced(2)}}) << "damaged";
     QTest::newRow("bad checksum") << rawPackage(1, {{"a", 10, stream.first(stream.size() - 1) + "\x01"}}) << "damaged";
     QTest::newRow("trailing bytes") << rawPackage(1, {{"a", 10, stream}}, "xyz") << "3 trailing bytes";
@@ -106,21 +107,21 @@ void TestSkinPackage::damagedPackageIsAnError()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
-    const auto package = readSkinPackage(bytes);
-    QVERIFY(!package.ok());
-    QVERIFY2(package.errorMessage().contains(reason), qPrintable(package.errorMessage()));
+    const auto package = ReadSkinPackage(bytes);
+    QVERIFY(!package.has_value());
+    QVERIFY2(skin::ErrorMessage(package).contains(reason), qPrintable(skin::ErrorMessage(package)));
 }
 
 void TestSkinPackage::looksUpOptionsAndImagesByCapitalName()
 {
     const skin::SkinPackage package({{"Master.bmp", "m"}, {"OPTIONS.DAT", "o"}, {"ButtonHuge.bmp", "b"}});
-    QVERIFY(package.options());
-    QCOMPARE(package.options()->data, QByteArray("o"));
-    QCOMPARE(package.imageByCapitalName(u"MASTER.BMP")->data, QByteArray("m"));
-    QCOMPARE(package.imageByCapitalName(u"BUTTONHUGE.BMP")->data, QByteArray("b"));
+    QVERIFY(package.Options());
+    QCOMPARE(package.Options()->data, QByteArray("o"));
+    QCOMPARE(package.ImageByCapitalName(u"MASTER.BMP")->data, QByteArray("m"));
+    QCOMPARE(package.ImageByCapitalName(u"BUTTONHUGE.BMP")->data, QByteArray("b"));
     // The options text writes names in capitals; anything else names nothing.
-    QVERIFY(!package.imageByCapitalName(u"Master.bmp"));
-    QVERIFY(!package.imageByCapitalName(u"OPTIONS.DAT"));
+    QVERIFY(!package.ImageByCapitalName(u"Master.bmp"));
+    QVERIFY(!package.ImageByCapitalName(u"OPTIONS.DAT"));
 }
 
 void TestSkinPackage::packerOutputReadsBackEqual()
@@ -143,11 +144,11 @@ void TestSkinPackage::packerOutputReadsBackEqual()
     const QByteArray bytes = one.readAll();
     QCOMPARE(bytes, two.readAll()); // deterministic
 
-    const auto package = readSkinPackage(bytes);
-    QVERIFY2(package.ok(), qPrintable(package.errorMessage()));
+    const auto package = ReadSkinPackage(bytes);
+    QVERIFY2(package.has_value(), qPrintable(skin::ErrorMessage(package)));
     const skin::SkinPackage expected({{"Options.dat", options}, {"Z.bmp", picture}, {"A.bmp", QByteArray(3000, 'a')}});
     QVERIFY(package.value() == expected);
-    QCOMPARE(writeSkinPackage(expected).value(), bytes);
+    QCOMPARE(WriteSkinPackage(expected).value(), bytes);
     // Default level: the first stream starts 78 9C, right after "ASzf", count, name length, name, size.
     QCOMPARE(bytes.mid(8 + 4 + 11 + 4, 2), QByteArray("\x78\x9C"));
 
@@ -163,14 +164,14 @@ void TestSkinPackage::readsSkinFolder()
     writeFile(dir.filePath("Golden/options.DAT"), "o");
     writeFile(dir.filePath("Golden/sub/ignored.bmp"), "x");
 
-    const auto package = skin::readSkinFolder(dir.filePath("Golden"));
-    QVERIFY2(package.ok(), qPrintable(package.errorMessage()));
+    const auto package = skin::ReadSkinFolder(dir.filePath("Golden"));
+    QVERIFY2(package.has_value(), qPrintable(skin::ErrorMessage(package)));
     const skin::SkinPackage expected({{"options.DAT", "o"}, {"a.bmp", "a"}, {"b.bmp", "b"}});
     QVERIFY(package.value() == expected);
 
     writeFile(dir.filePath("Empty/a.bmp"), "a");
-    QVERIFY(!skin::readSkinFolder(dir.filePath("Empty")).ok());
-    QVERIFY(!skin::readSkinFolder(dir.filePath("Nowhere")).ok());
+    QVERIFY(!skin::ReadSkinFolder(dir.filePath("Empty")).has_value());
+    QVERIFY(!skin::ReadSkinFolder(dir.filePath("Nowhere")).has_value());
 }
 
 QTEST_GUILESS_MAIN(TestSkinPackage)

@@ -55,8 +55,8 @@ private slots:
         QFETCH(int, size);
         QFETCH(QString, pixels);
         const skin::TileSet tiles(numberedPiece(QMargins(4, 4, 2, 2)));
-        QCOMPARE(sourceColumns(tiles.render(QSize(size, 12))), pixels);
-        QCOMPARE(sourceRows(tiles.render(QSize(12, size))), pixels);
+        QCOMPARE(sourceColumns(tiles.Render(QSize(size, 12))), pixels);
+        QCOMPARE(sourceRows(tiles.Render(QSize(12, size))), pixels);
     }
 };
 

@@ -17,8 +17,8 @@ static int named(Display *d, Window w, const char *name)
     unsigned char *value = NULL;
     int same = 0;
     if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
-                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &value) == Success
-        && value) {
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &value) == Success &&
+        value) {
         same = strcmp((const char *)value, name) == 0;
         XFree(value);
         return same;
@@ -50,7 +50,12 @@ static Window find(Display *d, Window w, const char *name)
     return found;
 }
 
-static int handler(Display *d, XErrorEvent *e) { (void)d; (void)e; return 0; } /* windows come and go */
+static int handler(Display *d, XErrorEvent *e)
+{
+    (void)d;
+    (void)e;
+    return 0;
+} /* windows come and go */
 
 int main(int argc, char **argv)
 {

@@ -23,7 +23,7 @@ QByteArray saveDate(int pageNumber)
 
 } // namespace
 
-std::optional<QByteArray> writeBrowserArchive(const PageSources &page, QString &)
+Outcome<QByteArray> writeBrowserArchive(const PageSources &page)
 {
     const QByteArray seed = page.row.archive.toUtf8();
     const QByteArray pageLocation = location + QUrl::toPercentEncoding(page.row.source);

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
-#include <optional>
 
 // One row of pages.tsv: which source becomes which archive, written in which style.
 struct PageRow {
@@ -21,5 +22,5 @@ struct PictureRow {
 };
 
 // Tab-separated, UTF-8, '#' starts a comment line. Errors name the file and line.
-std::optional<QList<PageRow>> loadPageTable(const QString &path, QString &error);
-std::optional<QMap<QString, PictureRow>> loadPictureTable(const QString &path, QString &error);
+Outcome<QList<PageRow>> loadPageTable(const QString &path);
+Outcome<QMap<QString, PictureRow>> loadPictureTable(const QString &path);

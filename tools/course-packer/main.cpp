@@ -20,24 +20,23 @@ int fail(const QString &message)
     return 1;
 }
 
-std::optional<QByteArray> pack(const QString &sourceDir, const QString &archiveName, QString &error)
+Outcome<QByteArray> pack(const QString &sourceDir, const QString &archiveName)
 {
-    const auto pages = loadPageTable(QDir(sourceDir).filePath(QStringLiteral("pages.tsv")), error);
+    const auto pages = loadPageTable(QDir(sourceDir).filePath(QStringLiteral("pages.tsv")));
     if (!pages)
-        return std::nullopt;
-    const auto pictures = loadPictureTable(QDir(sourceDir).filePath(QStringLiteral("pictures.tsv")), error);
+        return Failed(pages.error());
+    const auto pictures = loadPictureTable(QDir(sourceDir).filePath(QStringLiteral("pictures.tsv")));
     if (!pictures)
-        return std::nullopt;
+        return Failed(pictures.error());
     const auto row =
         std::find_if(pages->cbegin(), pages->cend(), [&](const PageRow &r) { return r.archive == archiveName; });
-    if (row == pages->cend()) {
-        error = QStringLiteral("pages.tsv has no row for \"%1\"").arg(archiveName);
-        return std::nullopt;
-    }
-    const auto page = loadPageSources(sourceDir, *row, *pictures, error);
+    if (row == pages->cend())
+        return Failed(QStringLiteral("pages.tsv has no row for \"%1\"").arg(archiveName));
+
+    const auto page = loadPageSources(sourceDir, *row, *pictures);
     if (!page)
-        return std::nullopt;
-    return row->style == PageRow::Style::Office ? writeOfficeArchive(*page, error) : writeBrowserArchive(*page, error);
+        return Failed(page.error());
+    return row->style == PageRow::Style::Office ? writeOfficeArchive(*page) : writeBrowserArchive(*page);
 }
 
 } // namespace
@@ -54,10 +53,9 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("usage: course_packer <source folder> <archive path>"));
     const QFileInfo target(args[2]);
 
-    QString error;
-    const auto archive = pack(args[1], target.fileName(), error);
+    const auto archive = pack(args[1], target.fileName());
     if (!archive)
-        return fail(error);
+        return fail(archive.error());
 
     if (!QDir().mkpath(target.absolutePath()))
         return fail(QStringLiteral("cannot create %1").arg(target.absolutePath()));

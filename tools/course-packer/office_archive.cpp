@@ -23,14 +23,13 @@ QString partFileName(const PageResource &resource, int pictureNumber)
 }
 
 // The head as these programs write it: a charset <meta> for the code page, unquoted rel.
-std::optional<QString> officeHead(QString html, const QString &stylesheet, QString &error)
+Outcome<QString> officeHead(QString html, const QString &stylesheet)
 {
     static const QRegularExpression meta(QStringLiteral(R"re(<meta\s+charset\s*=\s*"?utf-8"?\s*/?>)re"),
                                          QRegularExpression::CaseInsensitiveOption);
-    if (!html.contains(meta)) {
-        error = QStringLiteral("the page declares no <meta charset=\"utf-8\"> to replace");
-        return std::nullopt;
-    }
+    if (!html.contains(meta))
+        return Failed(QStringLiteral("the page declares no <meta charset=\"utf-8\"> to replace"));
+
     html.replace(meta, QStringLiteral("<meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\">"));
     if (!stylesheet.isEmpty()) {
         const QRegularExpression link(
@@ -42,7 +41,7 @@ std::optional<QString> officeHead(QString html, const QString &stylesheet, QStri
 
 } // namespace
 
-std::optional<QByteArray> writeOfficeArchive(const PageSources &page, QString &error)
+Outcome<QByteArray> writeOfficeArchive(const PageSources &page)
 {
     const QByteArray stem = QUrl::toPercentEncoding(page.stem);
     const QByteArray folder = stem + ".files/";
@@ -60,9 +59,9 @@ std::optional<QByteArray> writeOfficeArchive(const PageSources &page, QString &e
         MimePart part;
         part.headers = {{"Content-Location", location + name}};
         if (isStylesheet) {
-            const auto css = toWindows1251(QString::fromUtf8(resource.data), error);
+            const auto css = toWindows1251(QString::fromUtf8(resource.data));
             if (!css)
-                return std::nullopt;
+                return Failed(css.error());
             part.headers += {{"Content-Transfer-Encoding", "quoted-printable"},
                              {"Content-Type", "text/css; charset=\"windows-1251\""}};
             part.body = quotedPrintable(*css);
@@ -73,12 +72,12 @@ std::optional<QByteArray> writeOfficeArchive(const PageSources &page, QString &e
         resourceParts.append(part);
     }
 
-    const auto html = officeHead(replaceReferences(page.html, references), stylesheet, error);
+    const auto html = officeHead(replaceReferences(page.html, references), stylesheet);
     if (!html)
-        return std::nullopt;
-    const auto encoded = toWindows1251(*html, error);
+        return Failed(html.error());
+    const auto encoded = toWindows1251(*html);
     if (!encoded)
-        return std::nullopt;
+        return Failed(encoded.error());
 
     MimePart root;
     root.headers = {{"Content-Location", location + stem + ".htm"},

@@ -4,8 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
-#include <optional>
 
 // The page as an office program saves a "single file web page": windows-1251 HTML first,
 // its files in "<stem>.files/" under a made-up file:///C:/ folder, referenced relatively.
-std::optional<QByteArray> writeOfficeArchive(const PageSources &page, QString &error);
+Outcome<QByteArray> writeOfficeArchive(const PageSources &page);

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QMap>
 #include <QString>
-#include <optional>
 
 // A file the page refers to, ready to be stored as a part.
 struct PageResource {
@@ -28,5 +27,5 @@ struct PageSources {
 };
 
 // Reads the row's page from the source folder, rasterising its pictures as pictures.tsv says.
-std::optional<PageSources> loadPageSources(const QString &sourceDir, const PageRow &row,
-                                           const QMap<QString, PictureRow> &pictures, QString &error);
+Outcome<PageSources> loadPageSources(const QString &sourceDir, const PageRow &row,
+                                     const QMap<QString, PictureRow> &pictures);

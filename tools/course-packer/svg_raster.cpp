@@ -6,18 +6,16 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-std::optional<QByteArray> rasterizeSvg(const QString &svgPath, const PictureRow &row, QString &error)
+Outcome<QByteArray> rasterizeSvg(const QString &svgPath, const PictureRow &row)
 {
     QSvgRenderer renderer;
-    if (!renderer.load(svgPath) || !renderer.isValid()) {
-        error = QStringLiteral("not a readable SVG: %1").arg(svgPath);
-        return std::nullopt;
-    }
+    if (!renderer.load(svgPath) || !renderer.isValid())
+        return Failed(QStringLiteral("not a readable SVG: %1").arg(svgPath));
+
     const QSizeF own = renderer.viewBoxF().size();
-    if (own.isEmpty()) {
-        error = QStringLiteral("SVG has no size: %1").arg(svgPath);
-        return std::nullopt;
-    }
+    if (own.isEmpty())
+        return Failed(QStringLiteral("SVG has no size: %1").arg(svgPath));
+
     const int width = row.width > 0 ? row.width : qRound(own.width());
     const QSize size(width, qMax(1, qRound(width * own.height() / own.width())));
 
@@ -36,10 +34,9 @@ std::optional<QByteArray> rasterizeSvg(const QString &svgPath, const PictureRow 
     QImageWriter writer(&buffer, row.format);
     if (jpeg)
         writer.setQuality(90);
-    if (!writer.write(jpeg ? image : image.convertToFormat(QImage::Format_ARGB32))) {
-        error = QStringLiteral("cannot encode %1 as %2: %3")
-                    .arg(svgPath, QString::fromLatin1(row.format), writer.errorString());
-        return std::nullopt;
-    }
+    if (!writer.write(jpeg ? image : image.convertToFormat(QImage::Format_ARGB32)))
+        return Failed(QStringLiteral("cannot encode %1 as %2: %3")
+                          .arg(svgPath, QString::fromLatin1(row.format), writer.errorString()));
+
     return bytes;
 }

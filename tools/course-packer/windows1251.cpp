@@ -4,13 +4,13 @@
 #include <cerrno>
 #include <iconv.h>
 
-std::optional<QByteArray> toWindows1251(const QString &text, QString &error)
+Outcome<QByteArray> toWindows1251(const QString &text)
 {
     iconv_t cd = iconv_open("WINDOWS-1251", "UTF-32LE");
-    if (cd == iconv_t(-1)) {
-        error = QStringLiteral("iconv cannot convert to WINDOWS-1251");
-        return std::nullopt;
-    }
+    // (iconv_t)-1 is how iconv_open reports failure.
+    if (cd == iconv_t(-1)) // NOLINT(performance-no-int-to-ptr)
+        return Failed(QStringLiteral("iconv cannot convert to WINDOWS-1251"));
+
     QByteArray out;
     out.reserve(text.size());
     // One code point at a time keeps the fallback simple; pages are a few tens of kilobytes.
@@ -24,8 +24,7 @@ std::optional<QByteArray> toWindows1251(const QString &text, QString &error)
         if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1)) {
             if (errno != EILSEQ) {
                 iconv_close(cd);
-                error = QStringLiteral("iconv failed at U+%1").arg(uint(code), 4, 16, QLatin1Char('0'));
-                return std::nullopt;
+                return Failed(QStringLiteral("iconv failed at U+%1").arg(uint(code), 4, 16, QLatin1Char('0')));
             }
             out += "&#" + QByteArray::number(uint(code)) + ';';
             continue;

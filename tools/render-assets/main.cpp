@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <cstdio>
+#include <exception>
+#include <utility>
 
 namespace {
 
@@ -25,9 +27,7 @@ int fail(const QString &message)
     return 1;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int run(int argc, char **argv)
 {
     // Runs during the build, where there is no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -36,14 +36,14 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
 
     const auto parsed = parseRenderRequest(app.arguments().mid(1));
-    if (const auto *bad = std::get_if<RequestError>(&parsed))
-        return fail(bad->message + QLatin1Char('\n') + renderUsage());
-    const auto &request = std::get<RenderRequest>(parsed);
+    if (!parsed)
+        return fail(parsed.error() + QLatin1Char('\n') + renderUsage());
+    const RenderRequest &request = parsed.value();
 
-    QString error;
-    QImage image = rasterizeSvg(request.svgPath, request.size, error);
-    if (image.isNull())
-        return fail(error);
+    auto rendered = rasterizeSvg(request.svgPath, request.size);
+    if (!rendered)
+        return fail(rendered.error());
+    QImage image = std::move(rendered).value();
     if (request.alphaBinary)
         image = binarizeAlpha(image);
 
@@ -54,4 +54,18 @@ int main(int argc, char **argv)
     if (!writer.write(image))
         return fail(QStringLiteral("cannot write %1: %2").arg(request.outPath, writer.errorString()));
     return 0;
+}
+
+} // namespace
+
+// A build step: whatever goes wrong ends it with a message and a failure.
+int main(int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::exception &e) {
+        return fail(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return fail(QStringLiteral("unknown exception"));
+    }
 }

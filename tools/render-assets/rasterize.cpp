@@ -4,17 +4,13 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-QImage rasterizeSvg(const QString &svgPath, QSize size, QString &error)
+support::Expected<QImage, QString> rasterizeSvg(const QString &svgPath, QSize size)
 {
-    if (!QFileInfo(svgPath).isReadable()) {
-        error = QStringLiteral("cannot read %1").arg(svgPath);
-        return {};
-    }
+    if (!QFileInfo(svgPath).isReadable())
+        return support::Unexpected(QStringLiteral("cannot read %1").arg(svgPath));
     QSvgRenderer renderer;
-    if (!renderer.load(svgPath) || !renderer.isValid()) {
-        error = QStringLiteral("not a valid SVG: %1").arg(svgPath);
-        return {};
-    }
+    if (!renderer.load(svgPath) || !renderer.isValid())
+        return support::Unexpected(QStringLiteral("not a valid SVG: %1").arg(svgPath));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "support/expected.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
 
-// Renders the SVG stretched to `size` on a transparent canvas.
-// Returns a null image and sets `error` if the file cannot be read or parsed.
-QImage rasterizeSvg(const QString &svgPath, QSize size, QString &error);
+// Renders the SVG stretched to `size` on a transparent canvas, or says why
+// the file cannot be read or parsed.
+support::Expected<QImage, QString> rasterizeSvg(const QString &svgPath, QSize size);
 
 // Forces every alpha to 0 or 255 (threshold 128); kept pixels take their
 // unblended colour, dropped ones become 0,0,0,0. Returns Format_ARGB32.

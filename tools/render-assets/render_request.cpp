@@ -24,7 +24,7 @@ QString renderUsage()
                           "  --alpha-binary: alpha below 128 becomes 0, the rest 255 (hard edges)");
 }
 
-std::variant<RenderRequest, RequestError> parseRenderRequest(const QStringList &args)
+support::Expected<RenderRequest, QString> parseRenderRequest(const QStringList &args)
 {
     QStringList positional;
     RenderRequest request;
@@ -32,12 +32,12 @@ std::variant<RenderRequest, RequestError> parseRenderRequest(const QStringList &
         if (arg == QLatin1String("--alpha-binary"))
             request.alphaBinary = true;
         else if (arg.startsWith(QLatin1String("--")))
-            return RequestError{QStringLiteral("unknown option: %1").arg(arg)};
+            return support::Unexpected(QStringLiteral("unknown option: %1").arg(arg));
         else
             positional << arg;
     }
     if (positional.size() != 4)
-        return RequestError{QStringLiteral("expected 4 arguments, got %1").arg(positional.size())};
+        return support::Unexpected(QStringLiteral("expected 4 arguments, got %1").arg(positional.size()));
 
     request.svgPath = positional[0];
     request.outPath = positional[1];
@@ -48,14 +48,14 @@ std::variant<RenderRequest, RequestError> parseRenderRequest(const QStringList &
     else if (suffix == QLatin1String("bmp"))
         request.format = RenderRequest::Format::Bmp;
     else
-        return RequestError{QStringLiteral("output must end in .png or .bmp: %1").arg(request.outPath)};
+        return support::Unexpected(QStringLiteral("output must end in .png or .bmp: %1").arg(request.outPath));
 
     int width = 0;
     int height = 0;
     if (!parseSide(positional[2], width) || !parseSide(positional[3], height))
-        return RequestError{QStringLiteral("WIDTH and HEIGHT must be whole numbers 1..%1, got %2 %3")
-                                .arg(maxSide)
-                                .arg(positional[2], positional[3])};
+        return support::Unexpected(QStringLiteral("WIDTH and HEIGHT must be whole numbers 1..%1, got %2 %3")
+                                       .arg(maxSide)
+                                       .arg(positional[2], positional[3]));
     request.size = QSize(width, height);
     return request;
 }

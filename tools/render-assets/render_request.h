@@ -1,9 +1,10 @@
 #pragma once
 
+#include "support/expected.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <variant>
 
 // What one render_assets run is asked to do.
 struct RenderRequest {
@@ -16,11 +17,7 @@ struct RenderRequest {
     bool alphaBinary = false;
 };
 
-struct RequestError {
-    QString message;
-};
-
-// Parses the arguments after the program name.
-std::variant<RenderRequest, RequestError> parseRenderRequest(const QStringList &args);
+// Parses the arguments after the program name; the error says what is wrong.
+support::Expected<RenderRequest, QString> parseRenderRequest(const QStringList &args);
 
 QString renderUsage();

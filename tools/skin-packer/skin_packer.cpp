@@ -31,27 +31,27 @@ int main(int argc, char **argv)
 
     QList<skin::SkinPackageMember> members;
     if (argc == 3) {
-        skin::Result<skin::SkinPackage> whole = skin::readSkinFolder(folder);
+        skin::Result<skin::SkinPackage> whole = skin::ReadSkinFolder(folder);
         if (!whole)
-            return fail(whole.errorMessage());
-        members = whole.value().members();
+            return fail(whole.error().message);
+        members = whole.value().Members();
     }
     for (int i = 3; i < argc; ++i) {
         const QString name = QString::fromLocal8Bit(argv[i]);
-        skin::Result<QByteArray> data = skin::readWholeFile(QDir(folder).filePath(name), skin::MaxMemberSize);
+        skin::Result<QByteArray> data = skin::ReadWholeFile(QDir(folder).filePath(name), skin::MaxMemberSize);
         if (!data)
-            return fail(data.errorMessage());
+            return fail(data.error().message);
         members.append({name, std::move(data).value()});
     }
 
     const skin::SkinPackage package(members);
-    const skin::Result<QByteArray> bytes = skin::writeSkinPackage(package);
+    const skin::Result<QByteArray> bytes = skin::WriteSkinPackage(package);
     if (!bytes)
-        return fail(bytes.errorMessage());
+        return fail(bytes.error().message);
     // What we write must read back as what we packed.
-    const skin::Result<skin::SkinPackage> check = skin::readSkinPackage(bytes.value());
+    const skin::Result<skin::SkinPackage> check = skin::ReadSkinPackage(bytes.value());
     if (!check || !(check.value() == package))
-        return fail(QStringLiteral("the package does not read back: ") + check.errorMessage());
+        return fail(QStringLiteral("the package does not read back: ") + check.error().message);
 
     QSaveFile file(output);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes.value()) != bytes.value().size() || !file.commit())

@@ -6,11 +6,11 @@
 
 namespace skin {
 
-std::shared_ptr<const SkinPainter> skinOf(const QWidget *control)
+std::shared_ptr<const SkinPainter> SkinOf(const QWidget *control)
 {
     const auto *style =
         control->testAttribute(Qt::WA_SetStyle) ? qobject_cast<const SkinStyle *>(control->style()) : nullptr;
-    return style ? style->painter() : nullptr;
+    return style ? style->Painter() : nullptr;
 }
 
 } // namespace skin

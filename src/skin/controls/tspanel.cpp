@@ -16,14 +16,14 @@ TsPanel::TsPanel(QWidget *parent) : QFrame(parent)
 
 void TsPanel::paintEvent(QPaintEvent *event)
 {
-    const std::shared_ptr<const SkinPainter> skin = skinOf(this);
+    const std::shared_ptr<const SkinPainter> skin = SkinOf(this);
     if (!skin) {
         QFrame::paintEvent(event);
         return;
     }
     QPainter painter(this);
-    if (!skin->drawPiece(&painter, section_, SkinState::Normal, rect()))
-        skin->fillBackground(&painter, section_, SkinState::Normal, rect());
+    if (!skin->DrawPiece(&painter, section_, SkinState::Normal, rect()))
+        skin->FillBackground(&painter, section_, SkinState::Normal, rect());
 }
 
 } // namespace skin

@@ -17,17 +17,17 @@ TsSpeedButton::TsSpeedButton(QWidget *parent) : QToolButton(parent)
 
 void TsSpeedButton::paintEvent(QPaintEvent *event)
 {
-    const std::shared_ptr<const SkinPainter> skin = skinOf(this);
+    const std::shared_ptr<const SkinPainter> skin = SkinOf(this);
     if (!skin) {
         QToolButton::paintEvent(event);
         return;
     }
     const bool down = isDown() || isChecked();
-    const SkinState state = buttons::stateOf(isEnabled(), down, underMouse());
+    const SkinState state = buttons::StateOf(isEnabled(), down, underMouse());
     const QPixmap glyph = icon().pixmap(iconSize(), devicePixelRatio(), isEnabled() ? QIcon::Normal : QIcon::Disabled,
                                         down ? QIcon::On : QIcon::Off);
     QPainter painter(this);
-    buttons::drawGlyphButton(&painter, *skin, section_, state, rect(), glyph);
+    buttons::DrawGlyphButton(&painter, *skin, section_, state, rect(), glyph);
 }
 
 } // namespace skin

@@ -5,7 +5,7 @@
 namespace skin {
 namespace {
 
-QString findEntry(const QDir &dir, const QString &name, QDir::Filters kind)
+QString FindEntry(const QDir &dir, const QString &name, QDir::Filters kind)
 {
     // A name is one entry of the folder, never a way out of it.
     if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || !dir.exists())
@@ -24,8 +24,8 @@ QString findEntry(const QDir &dir, const QString &name, QDir::Filters kind)
 
 } // namespace
 
-QString findFileIgnoringCase(const QDir &dir, const QString &name) { return findEntry(dir, name, QDir::Files); }
+QString FindFileIgnoringCase(const QDir &dir, const QString &name) { return FindEntry(dir, name, QDir::Files); }
 
-QString findFolderIgnoringCase(const QDir &dir, const QString &name) { return findEntry(dir, name, QDir::Dirs); }
+QString FindFolderIgnoringCase(const QDir &dir, const QString &name) { return FindEntry(dir, name, QDir::Dirs); }
 
 } // namespace skin

@@ -8,7 +8,7 @@ namespace skin {
 // Skins come from a Windows world where names ignore case: an exact match
 // wins, otherwise the first entry (in name order) equal without regard to case.
 // Returns the absolute path, or an empty string.
-QString findFileIgnoringCase(const QDir &dir, const QString &name);
-QString findFolderIgnoringCase(const QDir &dir, const QString &name);
+QString FindFileIgnoringCase(const QDir &dir, const QString &name);
+QString FindFolderIgnoringCase(const QDir &dir, const QString &name);
 
 } // namespace skin

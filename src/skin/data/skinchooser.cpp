@@ -9,56 +9,56 @@
 namespace skin {
 namespace {
 
-Result<SkinModel> modelFrom(const Result<SkinPackage> &package)
+Result<SkinModel> ModelFrom(const Result<SkinPackage> &package)
 {
     if (!package)
-        return SkinError{package.errorMessage()};
-    return SkinModel::fromPackage(package.value());
+        return Failure(package.error().message);
+    return SkinModel::FromPackage(package.value());
 }
 
-Result<SkinModel> readPackedFile(const QString &path)
+Result<SkinModel> ReadPackedFile(const QString &path)
 {
-    Result<QByteArray> bytes = readWholeFile(path, MaxSkinSize);
+    Result<QByteArray> bytes = ReadWholeFile(path, MaxSkinSize);
     if (!bytes)
-        return SkinError{bytes.errorMessage()};
-    return modelFrom(readSkinPackage(bytes.value()));
+        return Failure(bytes.error().message);
+    return ModelFrom(ReadSkinPackage(bytes.value()));
 }
 
 // Folder steps: nullopt when the folder offers no skin of that name at all.
-std::optional<Result<SkinModel>> readFromFolder(const QString &skinDirectory, const QString &skinName,
+std::optional<Result<SkinModel>> ReadFromFolder(const QString &skinDirectory, const QString &skinName,
                                                 SkinChoice &choice)
 {
     if (skinDirectory.isEmpty() || skinName.isEmpty())
         return std::nullopt;
     const QDir dir(skinDirectory);
-    const QString packed = findFileIgnoringCase(dir, skinName + QStringLiteral(".asz"));
+    const QString packed = FindFileIgnoringCase(dir, skinName + QStringLiteral(".asz"));
     if (!packed.isEmpty()) {
         choice.origin = SkinOrigin::PackedFile;
         choice.source = packed;
-        return readPackedFile(packed);
+        return ReadPackedFile(packed);
     }
-    const QString folder = findFolderIgnoringCase(dir, skinName);
-    if (!folder.isEmpty() && !findFileIgnoringCase(QDir(folder), QStringLiteral("Options.dat")).isEmpty()) {
+    const QString folder = FindFolderIgnoringCase(dir, skinName);
+    if (!folder.isEmpty() && !FindFileIgnoringCase(QDir(folder), QStringLiteral("Options.dat")).isEmpty()) {
         choice.origin = SkinOrigin::Folder;
         choice.source = folder;
-        return modelFrom(readSkinFolder(folder));
+        return ModelFrom(ReadSkinFolder(folder));
     }
     return std::nullopt;
 }
 
 } // namespace
 
-SkinChoice chooseSkin(const QString &skinDirectory, const QString &skinName, const QList<TsStoredSkin> &internalSkins)
+SkinChoice ChooseSkin(const QString &skinDirectory, const QString &skinName, const QList<TsStoredSkin> &internalSkins)
 {
     SkinChoice choice;
     choice.skinName = skinName;
 
-    if (std::optional<Result<SkinModel>> fromFolder = readFromFolder(skinDirectory, skinName, choice)) {
+    if (std::optional<Result<SkinModel>> fromFolder = ReadFromFolder(skinDirectory, skinName, choice)) {
         if (*fromFolder) {
             choice.model = std::make_shared<const SkinModel>(std::move(*fromFolder).value());
             return choice;
         }
-        choice.passedOver.append(choice.source + QStringLiteral(": ") + fromFolder->errorMessage());
+        choice.passedOver.append(choice.source + QStringLiteral(": ") + fromFolder->error().message);
     }
 
     if (internalSkins.isEmpty()) {
@@ -76,13 +76,13 @@ SkinChoice chooseSkin(const QString &skinDirectory, const QString &skinName, con
     choice.skinName = stored->Name;
     choice.origin = SkinOrigin::Internal;
     choice.source = stored->Name;
-    Result<SkinModel> model = modelFrom(readSkinPackage(stored->Data));
+    Result<SkinModel> model = ModelFrom(ReadSkinPackage(stored->Data));
     if (model) {
         choice.model = std::make_shared<const SkinModel>(std::move(model).value());
     } else {
         choice.origin = SkinOrigin::None;
         choice.passedOver.append(QStringLiteral("internal skin ") + stored->Name + QStringLiteral(": ") +
-                                 model.errorMessage());
+                                 model.error().message);
     }
     return choice;
 }

@@ -26,6 +26,6 @@ struct SkinChoice {
 // the internal skin of exactly that name, else the first internal skin (whose
 // name becomes the skin name). A damaged folder skin is passed over in favour
 // of the internal skins; no internal skins leaves no skin.
-SkinChoice chooseSkin(const QString &skinDirectory, const QString &skinName, const QList<TsStoredSkin> &internalSkins);
+SkinChoice ChooseSkin(const QString &skinDirectory, const QString &skinName, const QList<TsStoredSkin> &internalSkins);
 
 } // namespace skin

@@ -8,27 +8,27 @@
 
 namespace skin {
 
-Result<QByteArray> readWholeFile(const QString &path, qsizetype limit)
+Result<QByteArray> ReadWholeFile(const QString &path, qsizetype limit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return SkinError{QStringLiteral("cannot open %1: %2").arg(path, file.errorString())};
+        return Failure(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
     if (file.size() > limit)
-        return SkinError{QStringLiteral("%1 is above the limit of %2 bytes").arg(path).arg(limit)};
+        return Failure(QStringLiteral("%1 is above the limit of %2 bytes").arg(path).arg(limit));
     QByteArray data = file.read(limit + 1);
     if (data.size() > limit)
-        return SkinError{QStringLiteral("%1 is above the limit of %2 bytes").arg(path).arg(limit)};
+        return Failure(QStringLiteral("%1 is above the limit of %2 bytes").arg(path).arg(limit));
     if (file.error() != QFileDevice::NoError)
-        return SkinError{QStringLiteral("cannot read %1: %2").arg(path, file.errorString())};
+        return Failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     return data;
 }
 
-Result<SkinPackage> readSkinFolder(const QString &folder)
+Result<SkinPackage> ReadSkinFolder(const QString &folder)
 {
     const QDir dir(folder);
-    const QString optionsPath = findFileIgnoringCase(dir, QStringLiteral("Options.dat"));
+    const QString optionsPath = FindFileIgnoringCase(dir, QStringLiteral("Options.dat"));
     if (optionsPath.isEmpty())
-        return SkinError{QStringLiteral("%1 holds no Options.dat").arg(folder)};
+        return Failure(QStringLiteral("%1 holds no Options.dat").arg(folder));
 
     QStringList names{QFileInfo(optionsPath).fileName()};
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -40,12 +40,12 @@ Result<SkinPackage> readSkinFolder(const QString &folder)
     QList<SkinPackageMember> members;
     qsizetype total = 0;
     for (const QString &name : names) {
-        Result<QByteArray> data = readWholeFile(dir.filePath(name), MaxMemberSize);
+        Result<QByteArray> data = ReadWholeFile(dir.filePath(name), MaxMemberSize);
         if (!data)
-            return SkinError{data.errorMessage()};
+            return Failure(data.error().message);
         total += data.value().size();
         if (total > MaxSkinSize)
-            return SkinError{QStringLiteral("%1 holds more than %2 bytes").arg(folder).arg(MaxSkinSize)};
+            return Failure(QStringLiteral("%1 holds more than %2 bytes").arg(folder).arg(MaxSkinSize));
         members.append({name, std::move(data).value()});
     }
     return SkinPackage(std::move(members));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "result.h"
+#include "skinerror.h"
 #include "skinpackage.h"
 
 #include <QString>
@@ -10,9 +10,9 @@ namespace skin {
 // Reads an unpacked skin: a folder holding "Options.dat" (any case) and its
 // images, into the same form as a package. Options first, then the other
 // files in name order; subfolders are not part of a skin.
-Result<SkinPackage> readSkinFolder(const QString &folder);
+Result<SkinPackage> ReadSkinFolder(const QString &folder);
 
 // Reads a whole file, refusing one above `limit` bytes.
-Result<QByteArray> readWholeFile(const QString &path, qsizetype limit);
+Result<QByteArray> ReadWholeFile(const QString &path, qsizetype limit);
 
 } // namespace skin

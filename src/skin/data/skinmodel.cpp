@@ -11,7 +11,7 @@ const QColor DefaultFontColor(0, 0, 0);
 constexpr QRgb Magenta = 0xFFFF00FF;
 
 // Magenta (clFuchsia) is the skin's transparent colour; clear it once here.
-QImage withMagentaTransparent(QImage image)
+QImage WithMagentaTransparent(QImage image)
 {
     if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
         image.format() == QImage::Format_MonoLSB) {
@@ -34,7 +34,7 @@ QImage withMagentaTransparent(QImage image)
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-QString versionText(const QString &raw)
+QString VersionText(const QString &raw)
 {
     QString text = raw.trimmed();
     text.replace(u',', u'.');
@@ -43,7 +43,7 @@ QString versionText(const QString &raw)
     return ok ? QString::number(number, 'g', 10) : QString();
 }
 
-QString stateKey(SkinState state, QStringView key)
+QString StateKey(SkinState state, QStringView key)
 {
     switch (state) {
     case SkinState::Pressed: return QStringLiteral("PRESSED").append(key);
@@ -53,25 +53,25 @@ QString stateKey(SkinState state, QStringView key)
     return key.toString();
 }
 
-SkinState fallbackOf(SkinState state) { return state == SkinState::Pressed ? SkinState::Hot : SkinState::Normal; }
+SkinState FallbackOf(SkinState state) { return state == SkinState::Pressed ? SkinState::Hot : SkinState::Normal; }
 
 // Tries the state's key, then the fallbacks': PRESSEDCOLOR, HOTCOLOR, COLOR.
 template <class Read>
-auto lookUp(SkinState state, QStringView key, Read read) -> decltype(read(QString()))
+auto LookUp(SkinState state, QStringView key, Read read) -> decltype(read(QString()))
 {
     for (;;) {
-        if (auto found = read(stateKey(state, key)))
+        if (auto found = read(StateKey(state, key)))
             return found;
         if (state == SkinState::Normal)
             return std::nullopt;
-        state = fallbackOf(state);
+        state = FallbackOf(state);
     }
 }
 
-QMargins bordersOf(const SkinOptions &options, QStringView section, QSize size)
+QMargins BordersOf(const SkinOptions &options, QStringView section, QSize size)
 {
     auto border = [&](QStringView key, int room) {
-        return qBound(0, options.intValue(section, key).value_or(0), room);
+        return qBound(0, options.IntValue(section, key).value_or(0), room);
     };
     const int left = border(u"LEFT", size.width());
     const int right = border(u"RIGHT", size.width() - left);
@@ -82,76 +82,76 @@ QMargins bordersOf(const SkinOptions &options, QStringView section, QSize size)
 
 } // namespace
 
-Result<SkinModel> SkinModel::fromPackage(const SkinPackage &package)
+Result<SkinModel> SkinModel::FromPackage(const SkinPackage &package)
 {
-    const SkinPackageMember *optionsMember = package.options();
+    const SkinPackageMember *optionsMember = package.Options();
     if (!optionsMember)
-        return SkinError{QStringLiteral("the skin has no Options.dat")};
-    Result<SkinOptions> options = SkinOptions::parse(optionsMember->data);
+        return Failure(QStringLiteral("the skin has no Options.dat"));
+    Result<SkinOptions> options = SkinOptions::Parse(optionsMember->data);
     if (!options)
-        return SkinError{QStringLiteral("Options.dat is damaged: ") + options.errorMessage()};
+        return Failure(QStringLiteral("Options.dat is damaged: ") + options.error().message);
 
     SkinModel model;
-    model.m_options = std::move(options).value();
-    if (!model.m_options.hasSection(GlobalSection))
-        return SkinError{QStringLiteral("Options.dat has no [GLOBALINFO] section")};
-    const QString masterName = model.m_options.ownValue(GlobalSection, u"MASTERBITMAP").value_or(QString());
+    model.options_ = std::move(options).value();
+    if (!model.options_.HasSection(GlobalSection))
+        return Failure(QStringLiteral("Options.dat has no [GLOBALINFO] section"));
+    const QString masterName = model.options_.OwnValue(GlobalSection, u"MASTERBITMAP").value_or(QString());
     if (masterName.isEmpty())
-        return SkinError{QStringLiteral("[GLOBALINFO] names no MASTERBITMAP")};
-    if (!package.imageByCapitalName(masterName))
-        return SkinError{QStringLiteral("the master bitmap %1 is not in the skin").arg(masterName)};
+        return Failure(QStringLiteral("[GLOBALINFO] names no MASTERBITMAP"));
+    if (!package.ImageByCapitalName(masterName))
+        return Failure(QStringLiteral("the master bitmap %1 is not in the skin").arg(masterName));
 
-    for (const SkinPackageMember &member : package.members()) {
-        if (SkinPackage::isOptionsName(member.name))
+    for (const SkinPackageMember &member : package.Members()) {
+        if (SkinPackage::IsOptionsName(member.name))
             continue;
         const QImage decoded = QImage::fromData(member.data);
         const QString name = member.name.toUpper();
-        if (!decoded.isNull() && !model.m_images.contains(name))
-            model.m_images.insert(name, withMagentaTransparent(decoded));
+        if (!decoded.isNull() && !model.images_.contains(name))
+            model.images_.insert(name, WithMagentaTransparent(decoded));
     }
-    model.m_master = model.m_images.value(masterName);
-    if (model.m_master.isNull())
-        return SkinError{QStringLiteral("the master bitmap %1 cannot be decoded").arg(masterName)};
+    model.master_ = model.images_.value(masterName);
+    if (model.master_.isNull())
+        return Failure(QStringLiteral("the master bitmap %1 cannot be decoded").arg(masterName));
 
-    model.m_version = versionText(model.m_options.ownValue(GlobalSection, u"VERSION").value_or(QString()));
+    model.version_ = VersionText(model.options_.OwnValue(GlobalSection, u"VERSION").value_or(QString()));
     return model;
 }
 
-QImage SkinModel::image(QStringView capitalName) const { return m_images.value(capitalName.toString()); }
+QImage SkinModel::Image(QStringView capitalName) const { return images_.value(capitalName.toString()); }
 
-SkinPiece SkinModel::piece(QStringView section, SkinState state) const
+SkinPiece SkinModel::Piece(QStringView section, SkinState state) const
 {
-    const std::optional<QString> imageName = m_options.value(section, u"IMAGE");
-    const QImage source = imageName && !imageName->isEmpty() ? image(*imageName) : m_master;
+    const std::optional<QString> imageName = options_.Value(section, u"IMAGE");
+    const QImage source = imageName && !imageName->isEmpty() ? Image(*imageName) : master_;
     if (source.isNull())
-        return builtInPiece();
+        return BuiltInPiece();
 
-    const std::optional<QRect> rect = lookUp(state, u"IMAGERECT", [&](const QString &key) {
-        const std::optional<QRect> r = m_options.rectValue(section, key);
+    const std::optional<QRect> rect = LookUp(state, u"IMAGERECT", [&](const QString &key) {
+        const std::optional<QRect> r = options_.RectValue(section, key);
         // A piece reaching outside its image is as good as none.
         return r && source.rect().contains(*r) ? r : std::nullopt;
     });
     if (!rect)
-        return builtInPiece();
-    const bool tiled = m_options.boolValue(section, u"TILE").value_or(false);
-    return SkinPiece{source, *rect, bordersOf(m_options, section, rect->size()), tiled, false};
+        return BuiltInPiece();
+    const bool tiled = options_.BoolValue(section, u"TILE").value_or(false);
+    return SkinPiece{source, *rect, BordersOf(options_, section, rect->size()), tiled, false};
 }
 
-QColor SkinModel::color(QStringView section, SkinState state) const
+QColor SkinModel::Color(QStringView section, SkinState state) const
 {
-    return lookUp(state, u"COLOR", [&](const QString &key) { return m_options.colorValue(section, key); })
+    return LookUp(state, u"COLOR", [&](const QString &key) { return options_.ColorValue(section, key); })
         .value_or(DefaultColor);
 }
 
-QColor SkinModel::fontColor(QStringView section, SkinState state) const
+QColor SkinModel::FontColor(QStringView section, SkinState state) const
 {
-    return lookUp(state, u"FONTCOLOR", [&](const QString &key) { return m_options.colorValue(section, key); })
+    return LookUp(state, u"FONTCOLOR", [&](const QString &key) { return options_.ColorValue(section, key); })
         .value_or(DefaultFontColor);
 }
 
-std::optional<SkinGradient> SkinModel::gradient(QStringView section, SkinState state) const
+std::optional<SkinGradient> SkinModel::Gradient(QStringView section, SkinState state) const
 {
-    return lookUp(state, u"GRADIENT", [&](const QString &key) { return m_options.gradientValue(section, key); });
+    return LookUp(state, u"GRADIENT", [&](const QString &key) { return options_.GradientValue(section, key); });
 }
 
 } // namespace skin

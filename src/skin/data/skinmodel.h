@@ -1,6 +1,6 @@
 #pragma once
 
-#include "result.h"
+#include "skinerror.h"
 #include "skinoptions.h"
 #include "skinpackage.h"
 #include "skinpiece.h"
@@ -21,28 +21,28 @@ class SkinModel {
 public:
     // Damaged when Options.dat is missing or damaged, [GLOBALINFO] has no
     // MASTERBITMAP, or that bitmap is missing or cannot be decoded.
-    static Result<SkinModel> fromPackage(const SkinPackage &package);
+    static Result<SkinModel> FromPackage(const SkinPackage &package);
 
-    const SkinOptions &options() const { return m_options; }
+    const SkinOptions &Options() const { return options_; }
     // VERSION of [GLOBALINFO] with "." as decimal separator ("6.14"); empty if none.
-    QString version() const { return m_version; }
+    QString Version() const { return version_; }
 
-    QImage masterBitmap() const { return m_master; }
+    QImage MasterBitmap() const { return master_; }
     // Any image by the capital name the options text uses; null if absent.
-    QImage image(QStringView capitalName) const;
+    QImage Image(QStringView capitalName) const;
 
-    bool hasSection(QStringView section) const { return m_options.hasSection(section); }
+    bool HasSection(QStringView section) const { return options_.HasSection(section); }
 
-    SkinPiece piece(QStringView section, SkinState state) const;
-    QColor color(QStringView section, SkinState state) const;
-    QColor fontColor(QStringView section, SkinState state) const;
-    std::optional<SkinGradient> gradient(QStringView section, SkinState state) const;
+    SkinPiece Piece(QStringView section, SkinState state) const;
+    QColor Color(QStringView section, SkinState state) const;
+    QColor FontColor(QStringView section, SkinState state) const;
+    std::optional<SkinGradient> Gradient(QStringView section, SkinState state) const;
 
 private:
-    SkinOptions m_options;
-    QString m_version;
-    QImage m_master;
-    QHash<QString, QImage> m_images; // by capital name
+    SkinOptions options_;
+    QString version_;
+    QImage master_;
+    QHash<QString, QImage> images_; // by capital name
 };
 
 } // namespace skin

@@ -7,16 +7,23 @@ namespace {
 
 const QString ParentKey = QStringLiteral("PARENTCLASS");
 
-QString capitals(QStringView text) { return text.toString().toUpper(); }
+QString Capitals(QStringView text) { return text.toString().toUpper(); }
+
+// The typed value of a key the options hold, nullopt when absent or malformed.
+template <class Parse>
+auto ParsedValue(const std::optional<QString> &text, Parse parse) -> decltype(parse(QStringView()))
+{
+    return text ? parse(*text) : std::nullopt;
+}
 
 } // namespace
 
-Result<SkinOptions> SkinOptions::parse(QByteArrayView text)
+Result<SkinOptions> SkinOptions::Parse(QByteArrayView text)
 {
     if (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
     if (text.contains('\0'))
-        return SkinError{QStringLiteral("options text holds a NUL byte")};
+        return Failure(QStringLiteral("options text holds a NUL byte"));
 
     SkinOptions options;
     Section *current = nullptr;
@@ -31,129 +38,124 @@ Result<SkinOptions> SkinOptions::parse(QByteArrayView text)
 
         if (line.startsWith(u'[')) {
             if (!line.endsWith(u']') || line.size() < 3)
-                return SkinError{QStringLiteral("line %1: a section header must read [NAME]").arg(lineNumber)};
+                return Failure(QStringLiteral("line %1: a section header must read [NAME]").arg(lineNumber));
             const QStringView name = line.sliced(1, line.size() - 2).trimmed();
             if (name.isEmpty())
-                return SkinError{QStringLiteral("line %1: empty section name").arg(lineNumber)};
-            const QString key = capitals(name);
-            auto found = options.m_index.constFind(key);
-            if (found == options.m_index.cend()) {
-                found = options.m_index.insert(key, options.m_sections.size());
-                options.m_sections.append({name.toString(), {}});
+                return Failure(QStringLiteral("line %1: empty section name").arg(lineNumber));
+            const QString key = Capitals(name);
+            auto found = options.index_.constFind(key);
+            if (found == options.index_.cend()) {
+                found = options.index_.insert(key, options.sections_.size());
+                options.sections_.append({name.toString(), {}});
             }
-            current = &options.m_sections[*found];
+            current = &options.sections_[*found];
             continue;
         }
 
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0)
-            return SkinError{QStringLiteral("line %1 is neither [SECTION] nor KEY=VALUE").arg(lineNumber)};
+            return Failure(QStringLiteral("line %1 is neither [SECTION] nor KEY=VALUE").arg(lineNumber));
         const QStringView key = line.first(equals).trimmed();
         if (key.isEmpty())
-            return SkinError{QStringLiteral("line %1: empty key").arg(lineNumber)};
+            return Failure(QStringLiteral("line %1: empty key").arg(lineNumber));
         if (!current)
-            return SkinError{QStringLiteral("line %1: key before the first section").arg(lineNumber)};
-        const QString name = capitals(key);
+            return Failure(QStringLiteral("line %1: key before the first section").arg(lineNumber));
+        const QString name = Capitals(key);
         if (!current->values.contains(name))
             current->values.insert(name, line.sliced(equals + 1).trimmed().toString());
     }
-    for (Section &section : options.m_sections) {
+    for (Section &section : options.sections_) {
         const auto parent = section.values.constFind(ParentKey);
         if (parent != section.values.cend())
-            section.parent = options.m_index.value(capitals(*parent), -1);
+            section.parent = options.index_.value(Capitals(*parent), -1);
     }
     return options;
 }
 
-QStringList SkinOptions::sectionNames() const
+QStringList SkinOptions::SectionNames() const
 {
     QStringList names;
-    names.reserve(m_sections.size());
-    for (const Section &section : m_sections)
+    names.reserve(sections_.size());
+    for (const Section &section : sections_)
         names.append(section.name);
     return names;
 }
 
-const SkinOptions::Section *SkinOptions::find(QStringView section) const
+const SkinOptions::Section *SkinOptions::Find(QStringView section) const
 {
-    const auto found = m_index.constFind(capitals(section));
-    return found == m_index.cend() ? nullptr : &m_sections[*found];
+    const auto found = index_.constFind(Capitals(section));
+    return found == index_.cend() ? nullptr : &sections_[*found];
 }
 
-const SkinOptions::Section *SkinOptions::parentOf(const Section &section) const
+const SkinOptions::Section *SkinOptions::ParentOf(const Section &section) const
 {
-    return section.parent < 0 ? nullptr : &m_sections[section.parent];
+    return section.parent < 0 ? nullptr : &sections_[section.parent];
 }
 
-bool SkinOptions::hasSection(QStringView section) const { return find(section) != nullptr; }
+bool SkinOptions::HasSection(QStringView section) const { return Find(section) != nullptr; }
 
-std::optional<QString> SkinOptions::ownValue(QStringView section, QStringView key) const
+std::optional<QString> SkinOptions::OwnValue(QStringView section, QStringView key) const
 {
-    const Section *own = find(section);
+    const Section *own = Find(section);
     if (!own)
         return std::nullopt;
-    const auto found = own->values.constFind(capitals(key));
+    const auto found = own->values.constFind(Capitals(key));
     return found == own->values.cend() ? std::nullopt : std::optional<QString>(*found);
 }
 
-std::optional<QString> SkinOptions::value(QStringView section, QStringView key) const
+std::optional<QString> SkinOptions::Value(QStringView section, QStringView key) const
 {
-    const QString wanted = capitals(key);
-    const Section *current = find(section);
+    const QString wanted = Capitals(key);
+    const Section *current = Find(section);
     // A chain longer than the number of sections has come round in a cycle.
-    for (qsizetype steps = 0; current && steps < m_sections.size(); ++steps) {
+    for (qsizetype steps = 0; current && steps < sections_.size(); ++steps) {
         const auto found = current->values.constFind(wanted);
         if (found != current->values.cend())
             return *found;
-        current = parentOf(*current);
+        current = ParentOf(*current);
     }
     return std::nullopt;
 }
 
-QStringList SkinOptions::ancestry(QStringView section) const
+QStringList SkinOptions::Ancestry(QStringView section) const
 {
     QStringList chain;
     QSet<const Section *> seen;
-    for (const Section *current = find(section); current && !seen.contains(current); current = parentOf(*current)) {
+    for (const Section *current = Find(section); current && !seen.contains(current); current = ParentOf(*current)) {
         seen.insert(current);
         chain.append(current->name);
     }
     return chain;
 }
 
-QString SkinOptions::stringValue(QStringView section, QStringView key, const QString &fallback) const
+QString SkinOptions::StringValue(QStringView section, QStringView key, const QString &fallback) const
 {
-    return value(section, key).value_or(fallback);
+    return Value(section, key).value_or(fallback);
 }
 
-std::optional<int> SkinOptions::intValue(QStringView section, QStringView key) const
+std::optional<int> SkinOptions::IntValue(QStringView section, QStringView key) const
 {
-    const std::optional<QString> text = value(section, key);
-    return text ? parseSkinInt(*text) : std::nullopt;
+    return ParsedValue(Value(section, key), ParseSkinInt);
 }
 
-std::optional<QColor> SkinOptions::colorValue(QStringView section, QStringView key) const
+std::optional<QColor> SkinOptions::ColorValue(QStringView section, QStringView key) const
 {
-    const std::optional<QString> text = value(section, key);
-    return text ? parseSkinColor(*text) : std::nullopt;
+    return ParsedValue(Value(section, key), ParseSkinColor);
 }
 
-std::optional<QRect> SkinOptions::rectValue(QStringView section, QStringView key) const
+std::optional<QRect> SkinOptions::RectValue(QStringView section, QStringView key) const
 {
-    const std::optional<QString> text = value(section, key);
-    return text ? parseSkinRect(*text) : std::nullopt;
+    return ParsedValue(Value(section, key), ParseSkinRect);
 }
 
-std::optional<bool> SkinOptions::boolValue(QStringView section, QStringView key) const
+std::optional<bool> SkinOptions::BoolValue(QStringView section, QStringView key) const
 {
-    const std::optional<QString> text = value(section, key);
-    return text ? parseSkinBool(*text) : std::nullopt;
+    return ParsedValue(Value(section, key), ParseSkinBool);
 }
 
-std::optional<SkinGradient> SkinOptions::gradientValue(QStringView section, QStringView key) const
+std::optional<SkinGradient> SkinOptions::GradientValue(QStringView section, QStringView key) const
 {
-    const std::optional<QString> text = value(section, key);
-    return text ? parseSkinGradient(*text) : std::nullopt;
+    return ParsedValue(Value(section, key), ParseSkinGradient);
 }
 
 } // namespace skin

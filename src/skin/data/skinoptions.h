@@ -1,6 +1,6 @@
 #pragma once
 
-#include "result.h"
+#include "skinerror.h"
 #include "skinvalues.h"
 
 #include <QByteArrayView>
@@ -23,24 +23,24 @@ public:
     // are skipped. A repeated section adds to the first, a repeated key keeps
     // its first value. Anything else that is not "[NAME]" or "KEY=VALUE"
     // inside a section makes the text damaged.
-    static Result<SkinOptions> parse(QByteArrayView text);
+    static Result<SkinOptions> Parse(QByteArrayView text);
 
-    int sectionCount() const { return int(m_sections.size()); }
-    QStringList sectionNames() const; // as written, in order of appearance
-    bool hasSection(QStringView section) const;
+    int SectionCount() const { return int(sections_.size()); }
+    QStringList SectionNames() const; // as written, in order of appearance
+    bool HasSection(QStringView section) const;
 
     // The section's own value, then its parents'.
-    std::optional<QString> value(QStringView section, QStringView key) const;
-    std::optional<QString> ownValue(QStringView section, QStringView key) const;
+    std::optional<QString> Value(QStringView section, QStringView key) const;
+    std::optional<QString> OwnValue(QStringView section, QStringView key) const;
     // The section and its parents, nearest first, each once.
-    QStringList ancestry(QStringView section) const;
+    QStringList Ancestry(QStringView section) const;
 
-    QString stringValue(QStringView section, QStringView key, const QString &fallback = {}) const;
-    std::optional<int> intValue(QStringView section, QStringView key) const;
-    std::optional<QColor> colorValue(QStringView section, QStringView key) const;
-    std::optional<QRect> rectValue(QStringView section, QStringView key) const;
-    std::optional<bool> boolValue(QStringView section, QStringView key) const;
-    std::optional<SkinGradient> gradientValue(QStringView section, QStringView key) const;
+    QString StringValue(QStringView section, QStringView key, const QString &fallback = {}) const;
+    std::optional<int> IntValue(QStringView section, QStringView key) const;
+    std::optional<QColor> ColorValue(QStringView section, QStringView key) const;
+    std::optional<QRect> RectValue(QStringView section, QStringView key) const;
+    std::optional<bool> BoolValue(QStringView section, QStringView key) const;
+    std::optional<SkinGradient> GradientValue(QStringView section, QStringView key) const;
 
 private:
     struct Section {
@@ -49,11 +49,11 @@ private:
         qsizetype parent = -1;          // PARENTCLASS resolved once parsing ends
     };
 
-    const Section *find(QStringView section) const;
-    const Section *parentOf(const Section &section) const;
+    const Section *Find(QStringView section) const;
+    const Section *ParentOf(const Section &section) const;
 
-    QList<Section> m_sections;
-    QHash<QString, qsizetype> m_index; // name in capitals
+    QList<Section> sections_;
+    QHash<QString, qsizetype> index_; // name in capitals
 };
 
 } // namespace skin

@@ -2,23 +2,23 @@
 
 namespace skin {
 
-bool SkinPackage::isOptionsName(QStringView name) { return name.compare(u"Options.dat", Qt::CaseInsensitive) == 0; }
+bool SkinPackage::IsOptionsName(QStringView name) { return name.compare(u"Options.dat", Qt::CaseInsensitive) == 0; }
 
-const SkinPackageMember *SkinPackage::options() const
+const SkinPackageMember *SkinPackage::Options() const
 {
-    for (const SkinPackageMember &member : m_members) {
-        if (isOptionsName(member.name))
+    for (const SkinPackageMember &member : members_) {
+        if (IsOptionsName(member.name))
             return &member;
     }
     return nullptr;
 }
 
-const SkinPackageMember *SkinPackage::imageByCapitalName(QStringView reference) const
+const SkinPackageMember *SkinPackage::ImageByCapitalName(QStringView reference) const
 {
     if (reference.isEmpty())
         return nullptr;
-    for (const SkinPackageMember &member : m_members) {
-        if (!isOptionsName(member.name) && member.name.toUpper() == reference)
+    for (const SkinPackageMember &member : members_) {
+        if (!IsOptionsName(member.name) && member.name.toUpper() == reference)
             return &member;
     }
     return nullptr;

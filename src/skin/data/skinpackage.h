@@ -8,8 +8,8 @@
 namespace skin {
 
 // Caps that keep a hostile package from costing more than a real skin would.
-inline constexpr qsizetype MaxMemberSize = 64 * 1024 * 1024;
-inline constexpr qsizetype MaxSkinSize = 256 * 1024 * 1024;
+inline constexpr qsizetype MaxMemberSize = qsizetype(64) * 1024 * 1024;
+inline constexpr qsizetype MaxSkinSize = qsizetype(256) * 1024 * 1024;
 inline constexpr qsizetype MaxMemberNameLength = 1024;
 
 struct SkinPackageMember {
@@ -23,23 +23,23 @@ struct SkinPackageMember {
 class SkinPackage {
 public:
     SkinPackage() = default;
-    explicit SkinPackage(QList<SkinPackageMember> members) : m_members(std::move(members)) {}
+    explicit SkinPackage(QList<SkinPackageMember> members) : members_(std::move(members)) {}
 
-    const QList<SkinPackageMember> &members() const { return m_members; }
+    const QList<SkinPackageMember> &Members() const { return members_; }
 
     // The member "Options.dat", whatever the case of its name.
-    const SkinPackageMember *options() const;
+    const SkinPackageMember *Options() const;
 
     // An image as the options text names it: the reference is compared with
     // the member's name turned to capitals, so "MASTER.BMP" finds "Master.bmp".
-    const SkinPackageMember *imageByCapitalName(QStringView reference) const;
+    const SkinPackageMember *ImageByCapitalName(QStringView reference) const;
 
-    static bool isOptionsName(QStringView name);
+    static bool IsOptionsName(QStringView name);
 
     friend bool operator==(const SkinPackage &, const SkinPackage &) = default;
 
 private:
-    QList<SkinPackageMember> m_members;
+    QList<SkinPackageMember> members_;
 };
 
 } // namespace skin

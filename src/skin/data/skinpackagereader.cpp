@@ -13,31 +13,29 @@ namespace {
 
 // Smallest member: 4-byte name length, 1-byte name, 4-byte size, 8-byte zlib stream.
 constexpr qsizetype MinMemberBytes = 4 + 1 + 4 + 8;
-constexpr qsizetype FirstInflateChunk = 64 * 1024;
-
-SkinError error(const QString &text) { return SkinError{text}; }
+constexpr qsizetype FirstInflateChunk = qsizetype(64) * 1024;
 
 class Cursor {
 public:
-    explicit Cursor(QByteArrayView bytes) : m_bytes(bytes) {}
+    explicit Cursor(QByteArrayView bytes) : bytes_(bytes) {}
 
-    qsizetype position() const { return m_pos; }
-    qsizetype remaining() const { return m_bytes.size() - m_pos; }
-    const char *here() const { return m_bytes.data() + m_pos; }
-    void skip(qsizetype count) { m_pos += count; }
+    qsizetype Position() const { return pos_; }
+    qsizetype Remaining() const { return bytes_.size() - pos_; }
+    const char *Here() const { return bytes_.data() + pos_; }
+    void Skip(qsizetype count) { pos_ += count; }
 
-    std::optional<qint32> readInt32()
+    std::optional<qint32> ReadInt32()
     {
-        if (remaining() < 4)
+        if (Remaining() < 4)
             return std::nullopt;
-        const qint32 value = qFromLittleEndian<qint32>(here());
-        m_pos += 4;
+        const qint32 value = qFromLittleEndian<qint32>(Here());
+        pos_ += 4;
         return value;
     }
 
 private:
-    QByteArrayView m_bytes;
-    qsizetype m_pos = 0;
+    QByteArrayView bytes_;
+    qsizetype pos_ = 0;
 };
 
 struct InflateResult {
@@ -48,20 +46,20 @@ struct InflateResult {
 
 class InflateStream {
 public:
-    InflateStream() { m_ok = inflateInit(&m_stream) == Z_OK; }
-    ~InflateStream() { inflateEnd(&m_stream); }
+    InflateStream() { ok_ = inflateInit(&stream_) == Z_OK; }
+    ~InflateStream() { inflateEnd(&stream_); }
     InflateStream(const InflateStream &) = delete;
     InflateStream &operator=(const InflateStream &) = delete;
 
-    bool ok() const { return m_ok; }
-    z_stream &get() { return m_stream; }
+    bool Ok() const { return ok_; }
+    z_stream &Get() { return stream_; }
 
 private:
-    z_stream m_stream{};
-    bool m_ok = false;
+    z_stream stream_{};
+    bool ok_ = false;
 };
 
-QString zlibMessage(const z_stream &stream, int code)
+QString ZlibMessage(const z_stream &stream, int code)
 {
     if (stream.msg)
         return QString::fromLatin1(stream.msg);
@@ -71,15 +69,15 @@ QString zlibMessage(const z_stream &stream, int code)
 // Inflates one zlib stream that must give exactly `expected` bytes. The buffer
 // grows with the output (never past expected + 1), so a stream that claims a
 // large size but holds little costs little.
-InflateResult inflateExactly(const char *input, qsizetype available, qsizetype expected)
+InflateResult InflateExactly(const char *input, qsizetype available, qsizetype expected)
 {
     InflateResult result;
     InflateStream inflater;
-    if (!inflater.ok()) {
+    if (!inflater.Ok()) {
         result.error = QStringLiteral("zlib could not be set up");
         return result;
     }
-    z_stream &zs = inflater.get();
+    z_stream &zs = inflater.Get();
     const uInt inputSize = uInt(std::min<qsizetype>(available, UINT_MAX));
     zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input));
     zs.avail_in = inputSize;
@@ -113,7 +111,7 @@ InflateResult inflateExactly(const char *input, qsizetype available, qsizetype e
         }
         if (code == Z_BUF_ERROR && zs.avail_out == 0)
             continue; // output full: grown at the top of the loop
-        result.error = QStringLiteral("stream is damaged (%1)").arg(zlibMessage(zs, code));
+        result.error = QStringLiteral("stream is damaged (%1)").arg(ZlibMessage(zs, code));
         return result;
     }
 
@@ -132,65 +130,65 @@ InflateResult inflateExactly(const char *input, qsizetype available, qsizetype e
 
 } // namespace
 
-Result<SkinPackage> readSkinPackage(QByteArrayView bytes)
+Result<SkinPackage> ReadSkinPackage(QByteArrayView bytes)
 {
     Cursor cursor(bytes);
-    if (cursor.remaining() < 8)
-        return error(QStringLiteral("package is %1 bytes, too short for its header").arg(bytes.size()));
-    if (QByteArrayView(cursor.here(), 4) != QByteArrayView("ASzf"))
-        return error(QStringLiteral("package does not start with the signature \"ASzf\""));
-    cursor.skip(4);
+    if (cursor.Remaining() < 8)
+        return Failure(QStringLiteral("package is %1 bytes, too short for its header").arg(bytes.size()));
+    if (QByteArrayView(cursor.Here(), 4) != QByteArrayView("ASzf"))
+        return Failure(QStringLiteral("package does not start with the signature \"ASzf\""));
+    cursor.Skip(4);
 
-    const qint32 count = *cursor.readInt32();
+    const qint32 count = *cursor.ReadInt32();
     if (count < 0)
-        return error(QStringLiteral("negative member count %1").arg(count));
-    if (count > cursor.remaining() / MinMemberBytes)
-        return error(QStringLiteral("member count %1 cannot fit in the %2 bytes that follow")
-                         .arg(count)
-                         .arg(cursor.remaining()));
+        return Failure(QStringLiteral("negative member count %1").arg(count));
+    if (count > cursor.Remaining() / MinMemberBytes)
+        return Failure(QStringLiteral("member count %1 cannot fit in the %2 bytes that follow")
+                           .arg(count)
+                           .arg(cursor.Remaining()));
 
     QList<SkinPackageMember> members;
     members.reserve(count);
     qsizetype total = 0;
     for (qint32 index = 1; index <= count; ++index) {
         const QString where =
-            QStringLiteral("member %1 of %2 at offset %3: ").arg(index).arg(count).arg(cursor.position());
+            QStringLiteral("member %1 of %2 at offset %3: ").arg(index).arg(count).arg(cursor.Position());
 
-        const std::optional<qint32> nameLength = cursor.readInt32();
+        const std::optional<qint32> nameLength = cursor.ReadInt32();
         if (!nameLength)
-            return error(where + QStringLiteral("name length runs past the end"));
+            return Failure(where + QStringLiteral("name length runs past the end"));
         if (*nameLength <= 0 || *nameLength > MaxMemberNameLength)
-            return error(
+            return Failure(
                 where +
                 QStringLiteral("name length %1 is not between 1 and %2").arg(*nameLength).arg(MaxMemberNameLength));
-        if (*nameLength > cursor.remaining())
-            return error(where + QStringLiteral("name of %1 bytes runs past the end").arg(*nameLength));
-        const QString name = QString::fromLatin1(cursor.here(), *nameLength);
-        cursor.skip(*nameLength);
+        if (*nameLength > cursor.Remaining())
+            return Failure(where + QStringLiteral("name of %1 bytes runs past the end").arg(*nameLength));
+        const QString name = QString::fromLatin1(cursor.Here(), *nameLength);
+        cursor.Skip(*nameLength);
 
-        const std::optional<qint32> size = cursor.readInt32();
+        const std::optional<qint32> size = cursor.ReadInt32();
         if (!size)
-            return error(where + QStringLiteral("unpacked size runs past the end"));
+            return Failure(where + QStringLiteral("unpacked size runs past the end"));
         if (*size < 0)
-            return error(where + QStringLiteral("negative unpacked size %1").arg(*size));
+            return Failure(where + QStringLiteral("negative unpacked size %1").arg(*size));
         if (*size > MaxMemberSize)
-            return error(where +
-                         QStringLiteral("unpacked size %1 is above the limit of %2").arg(*size).arg(MaxMemberSize));
+            return Failure(where +
+                           QStringLiteral("unpacked size %1 is above the limit of %2").arg(*size).arg(MaxMemberSize));
         total += *size;
         if (total > MaxSkinSize)
-            return error(where + QStringLiteral("the members add up to more than %1 bytes").arg(MaxSkinSize));
-        if (cursor.remaining() == 0)
-            return error(where + QStringLiteral("zlib stream is missing"));
+            return Failure(where + QStringLiteral("the members add up to more than %1 bytes").arg(MaxSkinSize));
+        if (cursor.Remaining() == 0)
+            return Failure(where + QStringLiteral("zlib stream is missing"));
 
-        InflateResult inflated = inflateExactly(cursor.here(), cursor.remaining(), *size);
+        InflateResult inflated = InflateExactly(cursor.Here(), cursor.Remaining(), *size);
         if (!inflated.error.isEmpty())
-            return error(where + QStringLiteral("\"%1\" ").arg(name) + inflated.error);
-        cursor.skip(inflated.consumed);
+            return Failure(where + QStringLiteral("\"%1\" ").arg(name) + inflated.error);
+        cursor.Skip(inflated.consumed);
         members.append({name, std::move(inflated.data)});
     }
 
-    if (cursor.remaining() != 0)
-        return error(QStringLiteral("%1 trailing bytes after the last member").arg(cursor.remaining()));
+    if (cursor.Remaining() != 0)
+        return Failure(QStringLiteral("%1 trailing bytes after the last member").arg(cursor.Remaining()));
     return SkinPackage(std::move(members));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "result.h"
+#include "skinerror.h"
 #include "skinpackage.h"
 
 #include <QByteArrayView>
@@ -11,6 +11,6 @@ namespace skin {
 // member int32 LE name length, the name, int32 LE unpacked size and a zlib
 // stream; the next member starts where that stream ends. Every damage gives
 // an error value; memory use is bounded by MaxMemberSize and MaxSkinSize.
-Result<SkinPackage> readSkinPackage(QByteArrayView bytes);
+Result<SkinPackage> ReadSkinPackage(QByteArrayView bytes);
 
 } // namespace skin

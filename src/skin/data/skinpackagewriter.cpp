@@ -7,14 +7,14 @@
 namespace skin {
 namespace {
 
-void appendInt32(QByteArray &out, qint32 value)
+void AppendInt32(QByteArray &out, qint32 value)
 {
     char bytes[4];
     qToLittleEndian(value, bytes);
     out.append(bytes, 4);
 }
 
-bool isEightBit(const QString &name)
+bool IsEightBit(const QString &name)
 {
     for (QChar c : name) {
         if (c.unicode() > 0xFF)
@@ -25,21 +25,21 @@ bool isEightBit(const QString &name)
 
 } // namespace
 
-Result<QByteArray> writeSkinPackage(const SkinPackage &package)
+Result<QByteArray> WriteSkinPackage(const SkinPackage &package)
 {
     QByteArray out("ASzf");
-    appendInt32(out, qint32(package.members().size()));
-    for (const SkinPackageMember &member : package.members()) {
-        if (member.name.isEmpty() || member.name.size() > MaxMemberNameLength || !isEightBit(member.name))
-            return SkinError{QStringLiteral("member name \"%1\" is empty, too long or not 8-bit").arg(member.name)};
+    AppendInt32(out, qint32(package.Members().size()));
+    for (const SkinPackageMember &member : package.Members()) {
+        if (member.name.isEmpty() || member.name.size() > MaxMemberNameLength || !IsEightBit(member.name))
+            return Failure(QStringLiteral("member name \"%1\" is empty, too long or not 8-bit").arg(member.name));
         if (member.data.size() > MaxMemberSize)
-            return SkinError{
-                QStringLiteral("member \"%1\" is above the limit of %2 bytes").arg(member.name).arg(MaxMemberSize)};
+            return Failure(
+                QStringLiteral("member \"%1\" is above the limit of %2 bytes").arg(member.name).arg(MaxMemberSize));
 
         const QByteArray name = member.name.toLatin1();
-        appendInt32(out, qint32(name.size()));
+        AppendInt32(out, qint32(name.size()));
         out.append(name);
-        appendInt32(out, qint32(member.data.size()));
+        AppendInt32(out, qint32(member.data.size()));
 
         uLongf packedSize = compressBound(uLong(member.data.size()));
         QByteArray packed(qsizetype(packedSize), Qt::Uninitialized);
@@ -47,7 +47,7 @@ Result<QByteArray> writeSkinPackage(const SkinPackage &package)
                                    reinterpret_cast<const Bytef *>(member.data.constData()), uLong(member.data.size()),
                                    Z_DEFAULT_COMPRESSION);
         if (code != Z_OK)
-            return SkinError{QStringLiteral("zlib could not compress \"%1\" (error %2)").arg(member.name).arg(code)};
+            return Failure(QStringLiteral("zlib could not compress \"%1\" (error %2)").arg(member.name).arg(code));
         out.append(packed.constData(), qsizetype(packedSize));
     }
     return out;

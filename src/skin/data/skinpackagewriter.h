@@ -1,6 +1,6 @@
 #pragma once
 
-#include "result.h"
+#include "skinerror.h"
 #include "skinpackage.h"
 
 #include <QByteArray>
@@ -10,6 +10,6 @@ namespace skin {
 // Packs members in the order given, each compressed at zlib's default level
 // (streams begin 78 9C). Same members, same bytes. Fails on a name that is
 // not 8-bit or on sizes the reader would refuse.
-Result<QByteArray> writeSkinPackage(const SkinPackage &package);
+Result<QByteArray> WriteSkinPackage(const SkinPackage &package);
 
 } // namespace skin

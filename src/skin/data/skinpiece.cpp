@@ -4,7 +4,7 @@
 
 namespace skin {
 
-SkinPiece builtInPiece()
+SkinPiece BuiltInPiece()
 {
     static const QImage face = [] {
         QImage image(6, 6, QImage::Format_ARGB32_Premultiplied);

@@ -17,10 +17,10 @@ struct SkinPiece {
     bool tiled = false;   // centre and edges tiled rather than stretched
     bool builtIn = false; // the skin had nothing: the engine's own default
 
-    QImage picture() const { return image.copy(rect); }
+    QImage Picture() const { return image.copy(rect); }
 };
 
 // What a control gets when its skin lacks a piece: a plain raised face.
-SkinPiece builtInPiece();
+SkinPiece BuiltInPiece();
 
 } // namespace skin

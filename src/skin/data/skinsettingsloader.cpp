@@ -14,10 +14,10 @@
 namespace skin {
 namespace {
 
-constexpr qsizetype MaxTableSize = 1024 * 1024;
+constexpr qsizetype MaxTableSize = qsizetype(1024) * 1024;
 constexpr int MaxInternalSkins = 64;
 
-std::optional<QString> textValue(QStringView raw)
+std::optional<QString> TextValue(QStringView raw)
 {
     if (!raw.startsWith(u'"'))
         return raw.toString();
@@ -41,7 +41,7 @@ std::optional<QString> textValue(QStringView raw)
     return text;
 }
 
-std::optional<bool> boolValue(QStringView raw)
+std::optional<bool> BoolValue(QStringView raw)
 {
     if (raw.compare(u"true", Qt::CaseInsensitive) == 0)
         return true;
@@ -50,7 +50,7 @@ std::optional<bool> boolValue(QStringView raw)
     return std::nullopt;
 }
 
-std::optional<int> intValue(QStringView raw)
+std::optional<int> IntValue(QStringView raw)
 {
     bool ok = false;
     const int value = raw.toInt(&ok);
@@ -58,7 +58,7 @@ std::optional<int> intValue(QStringView raw)
 }
 
 // "[a,b]" with names from `names`; nullopt on any other name.
-std::optional<int> setValue(QStringView raw, const QHash<QString, int> &names)
+std::optional<int> SetValue(QStringView raw, const QHash<QString, int> &names)
 {
     if (!raw.startsWith(u'[') || !raw.endsWith(u']'))
         return std::nullopt;
@@ -72,7 +72,7 @@ std::optional<int> setValue(QStringView raw, const QHash<QString, int> &names)
     return bits;
 }
 
-std::optional<QColor> colorValue(QStringView raw)
+std::optional<QColor> ColorValue(QStringView raw)
 {
     static const QHash<QString, QColor> colors{
         {QStringLiteral("clBlack"), Qt::black},
@@ -84,7 +84,7 @@ std::optional<QColor> colorValue(QStringView raw)
     return found == colors.constEnd() ? std::nullopt : std::optional<QColor>(*found);
 }
 
-std::optional<QPalette::ColorRole> systemColorValue(QStringView raw)
+std::optional<QPalette::ColorRole> SystemColorValue(QStringView raw)
 {
     static const QHash<QString, QPalette::ColorRole> roles{
         {QStringLiteral("clWindowText"), QPalette::WindowText},
@@ -98,7 +98,7 @@ std::optional<QPalette::ColorRole> systemColorValue(QStringView raw)
     return found == roles.constEnd() ? std::nullopt : std::optional<QPalette::ColorRole>(*found);
 }
 
-std::optional<int> charsetValue(QStringView raw)
+std::optional<int> CharsetValue(QStringView raw)
 {
     static const QHash<QString, int> charsets{
         {QStringLiteral("ANSI_CHARSET"), 0},
@@ -107,7 +107,7 @@ std::optional<int> charsetValue(QStringView raw)
         {QStringLiteral("RUSSIAN_CHARSET"), 204},
     };
     const auto found = charsets.constFind(raw.toString());
-    return found == charsets.constEnd() ? intValue(raw) : std::optional<int>(*found);
+    return found == charsets.constEnd() ? IntValue(raw) : std::optional<int>(*found);
 }
 
 // Applies one setting to the manager; false when its value is bad.
@@ -115,7 +115,7 @@ using Setter = std::function<bool(TsSkinManager &, QStringView)>;
 
 // A manager property read with `parse` and given to `set`.
 template <class Parse, class Value>
-Setter managerSetting(Parse parse, void (TsSkinManager::*set)(Value))
+Setter ManagerSetting(Parse parse, void (TsSkinManager::*set)(Value))
 {
     return [parse, set](TsSkinManager &m, QStringView raw) {
         const auto value = parse(raw);
@@ -127,162 +127,162 @@ Setter managerSetting(Parse parse, void (TsSkinManager::*set)(Value))
 
 // A menu-support field read with `parse`; `field` picks it out of the settings.
 template <class Parse, class Field>
-Setter menuSetting(Parse parse, Field field)
+Setter MenuSetting(Parse parse, Field field)
 {
     return [parse, field](TsSkinManager &m, QStringView raw) {
         const auto value = parse(raw);
         if (!value)
             return false;
-        TsMenuSupport support = m.menuSupport();
+        TsMenuSupport support = m.MenuSupport();
         auto &target = field(support);
         target = std::remove_cvref_t<decltype(target)>(*value);
-        m.setMenuSupport(support);
+        m.SetMenuSupport(support);
         return true;
     };
 }
 
-std::optional<int> skinningRulesValue(QStringView raw)
+std::optional<int> SkinningRulesValue(QStringView raw)
 {
     static const QHash<QString, int> names{{QStringLiteral("srStdForms"), TsSkinManager::srStdForms},
                                            {QStringLiteral("srStdDialogs"), TsSkinManager::srStdDialogs},
                                            {QStringLiteral("srThirdParty"), TsSkinManager::srThirdParty}};
-    return setValue(raw, names);
+    return SetValue(raw, names);
 }
 
-std::optional<int> fontStyleValue(QStringView raw)
+std::optional<int> FontStyleValue(QStringView raw)
 {
     static const QHash<QString, int> names{{QStringLiteral("fsBold"), TsFontSettings::Bold},
                                            {QStringLiteral("fsItalic"), TsFontSettings::Italic},
                                            {QStringLiteral("fsUnderline"), TsFontSettings::Underline},
                                            {QStringLiteral("fsStrikeOut"), TsFontSettings::StrikeOut}};
-    return setValue(raw, names);
+    return SetValue(raw, names);
 }
 
-void addManagerSetters(QHash<QString, Setter> &t)
+void AddManagerSetters(QHash<QString, Setter> &t)
 {
-    t.insert(QStringLiteral("Active"), managerSetting(boolValue, &TsSkinManager::setActive));
-    t.insert(QStringLiteral("SkinnedPopups"), managerSetting(boolValue, &TsSkinManager::setSkinnedPopups));
-    t.insert(QStringLiteral("HueOffset"), managerSetting(intValue, &TsSkinManager::setHueOffset));
-    t.insert(QStringLiteral("Saturation"), managerSetting(intValue, &TsSkinManager::setSaturation));
-    t.insert(QStringLiteral("SkinDirectory"), managerSetting(textValue, &TsSkinManager::setSkinDirectory));
-    t.insert(QStringLiteral("SkinName"), managerSetting(textValue, &TsSkinManager::setSkinName));
+    t.insert(QStringLiteral("Active"), ManagerSetting(BoolValue, &TsSkinManager::setActive));
+    t.insert(QStringLiteral("SkinnedPopups"), ManagerSetting(BoolValue, &TsSkinManager::setSkinnedPopups));
+    t.insert(QStringLiteral("HueOffset"), ManagerSetting(IntValue, &TsSkinManager::setHueOffset));
+    t.insert(QStringLiteral("Saturation"), ManagerSetting(IntValue, &TsSkinManager::setSaturation));
+    t.insert(QStringLiteral("SkinDirectory"), ManagerSetting(TextValue, &TsSkinManager::setSkinDirectory));
+    t.insert(QStringLiteral("SkinName"), ManagerSetting(TextValue, &TsSkinManager::setSkinName));
     t.insert(QStringLiteral("SkinInfo"), [](TsSkinManager &m, QStringView raw) {
         m.setSkinInfo(raw.toString()); // read-only: stored, no effect
         return true;
     });
     t.insert(QStringLiteral("SkinningRules"), [](TsSkinManager &m, QStringView raw) {
-        const std::optional<int> bits = skinningRulesValue(raw);
+        const std::optional<int> bits = SkinningRulesValue(raw);
         if (bits)
-            m.setSkinningRules(TsSkinManager::SkinningRules(*bits));
+            m.setSkinningRules(TsSkinManager::SkinningRuleSet(*bits));
         return bits.has_value();
     });
 }
 
-void addMenuSetters(QHash<QString, Setter> &t)
+void AddMenuSetters(QHash<QString, Setter> &t)
 {
     t.insert(QStringLiteral("MenuSupport.IcoLineSkin"),
-             menuSetting(
-                 textValue, [](TsMenuSupport & s) -> auto & { return s.IcoLineSkin; }));
+             MenuSetting(
+                 TextValue, [](TsMenuSupport & s) -> auto & { return s.IcoLineSkin; }));
     t.insert(QStringLiteral("MenuSupport.UseExtraLine"),
-             menuSetting(
-                 boolValue, [](TsMenuSupport & s) -> auto & { return s.UseExtraLine; }));
+             MenuSetting(
+                 BoolValue, [](TsMenuSupport & s) -> auto & { return s.UseExtraLine; }));
     t.insert(QStringLiteral("MenuSupport.ExtraLineWidth"),
-             menuSetting(
-                 intValue, [](TsMenuSupport & s) -> auto & { return s.ExtraLineWidth; }));
+             MenuSetting(
+                 IntValue, [](TsMenuSupport & s) -> auto & { return s.ExtraLineWidth; }));
     t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Charset"),
-             menuSetting(
-                 charsetValue, [](TsMenuSupport & s) -> auto & { return s.ExtraLineFont.Charset; }));
+             MenuSetting(
+                 CharsetValue, [](TsMenuSupport & s) -> auto & { return s.ExtraLineFont.Charset; }));
     t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Color"),
-             menuSetting(
-                 systemColorValue, [](TsMenuSupport & s) -> auto & { return s.ExtraLineFont.Color; }));
+             MenuSetting(
+                 SystemColorValue, [](TsMenuSupport & s) -> auto & { return s.ExtraLineFont.Color; }));
     t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Height"),
-             menuSetting(
-                 intValue, [](TsMenuSupport & s) -> auto & { return s.ExtraLineFont.Height; }));
+             MenuSetting(
+                 IntValue, [](TsMenuSupport & s) -> auto & { return s.ExtraLineFont.Height; }));
     t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Name"),
-             menuSetting(
-                 textValue, [](TsMenuSupport & s) -> auto & { return s.ExtraLineFont.Name; }));
+             MenuSetting(
+                 TextValue, [](TsMenuSupport & s) -> auto & { return s.ExtraLineFont.Name; }));
     t.insert(QStringLiteral("MenuSupport.ExtraLineFont.Style"),
-             menuSetting(
-                 fontStyleValue, [](TsMenuSupport & s) -> auto & { return s.ExtraLineFont.Style; }));
+             MenuSetting(
+                 FontStyleValue, [](TsMenuSupport & s) -> auto & { return s.ExtraLineFont.Style; }));
 }
 
 class Loader {
 public:
-    explicit Loader(TsSkinManager &manager) : m_manager(manager) {}
+    explicit Loader(TsSkinManager &manager) : manager_(manager) {}
 
-    QStringList run(QByteArrayView table)
+    QStringList Run(QByteArrayView table)
     {
-        m_manager.beginLoading();
+        manager_.BeginLoading();
         if (table.size() > MaxTableSize)
-            m_problems << QStringLiteral("the settings table is above %1 bytes").arg(MaxTableSize);
+            problems_ << QStringLiteral("the settings table is above %1 bytes").arg(MaxTableSize);
         else
-            readLines(QString::fromUtf8(table));
-        m_manager.endLoading();
-        return m_problems;
+            ReadLines(QString::fromUtf8(table));
+        manager_.EndLoading();
+        return problems_;
     }
 
 private:
-    void readLines(const QString &text)
+    void ReadLines(const QString &text)
     {
         const QStringList lines = text.split(u'\n');
         bool inSection = false;
         for (qsizetype n = 0; n < lines.size(); ++n) {
-            m_line = int(n) + 1;
+            line_ = int(n) + 1;
             const QString line = lines[n].trimmed();
             if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
                 continue;
             if (line.startsWith(u'[') && line.endsWith(u']')) {
                 if (inSection) {
-                    problem(QStringLiteral("only one manager per table"));
+                    Problem(QStringLiteral("only one manager per table"));
                     return;
                 }
                 inSection = true;
-                m_manager.setObjectName(line.mid(1, line.size() - 2).trimmed());
+                manager_.setObjectName(line.mid(1, line.size() - 2).trimmed());
                 continue;
             }
             const qsizetype equals = line.indexOf(u'=');
             if (!inSection || equals <= 0) {
-                problem(QStringLiteral("not a setting: %1").arg(line));
+                Problem(QStringLiteral("not a setting: %1").arg(line));
                 continue;
             }
-            apply(line.left(equals).trimmed(), QStringView(line).mid(equals + 1).trimmed());
+            Apply(line.left(equals).trimmed(), QStringView(line).mid(equals + 1).trimmed());
         }
     }
 
-    void problem(const QString &text) { m_problems << QStringLiteral("line %1: %2").arg(m_line).arg(text); }
+    void Problem(const QString &text) { problems_ << QStringLiteral("line %1: %2").arg(line_).arg(text); }
 
-    void apply(const QString &key, QStringView raw)
+    void Apply(const QString &key, QStringView raw)
     {
         static const QRegularExpression item(QStringLiteral(R"(^InternalSkins\[(\d+)\]\.(\w+)$)"));
         if (const QRegularExpressionMatch match = item.match(key); match.hasMatch()) {
-            applyInternalSkin(match.captured(1).toInt(), match.captured(2), raw);
+            ApplyInternalSkin(match.captured(1).toInt(), match.captured(2), raw);
             return;
         }
         if (key.startsWith(u"ThirdParty.")) {
-            const std::optional<TsThirdPartyLists::Kind> kind = TsThirdPartyLists::kindOf(QStringView(key).mid(11));
-            const std::optional<QString> text = textValue(raw);
+            const std::optional<TsThirdPartyLists::Kind> kind = TsThirdPartyLists::KindOf(QStringView(key).mid(11));
+            const std::optional<QString> text = TextValue(raw);
             if (!kind)
-                problem(QStringLiteral("unknown list %1").arg(key));
+                Problem(QStringLiteral("unknown list %1").arg(key));
             else if (!text)
-                problem(QStringLiteral("%1: bad text %2").arg(key, raw));
+                Problem(QStringLiteral("%1: bad text %2").arg(key, raw));
             else
-                m_manager.setThirdPartyList(*kind, *text);
+                manager_.SetThirdPartyList(*kind, *text);
             return;
         }
-        const auto setter = setters().constFind(key);
-        if (setter == setters().constEnd()) {
-            problem(QStringLiteral("unknown setting %1").arg(key));
+        const auto setter = Setters().constFind(key);
+        if (setter == Setters().constEnd()) {
+            Problem(QStringLiteral("unknown setting %1").arg(key));
             return;
         }
-        if (!(*setter)(m_manager, raw))
-            problem(QStringLiteral("%1: bad value %2").arg(key, raw));
+        if (!(*setter)(manager_, raw))
+            Problem(QStringLiteral("%1: bad value %2").arg(key, raw));
     }
 
-    void applyInternalSkin(int index, const QString &field, QStringView raw)
+    void ApplyInternalSkin(int index, const QString &field, QStringView raw)
     {
-        QList<TsStoredSkin> skins = m_manager.internalSkins();
+        QList<TsStoredSkin> skins = manager_.InternalSkins();
         if (index < 0 || index > skins.size() || index >= MaxInternalSkins) {
-            problem(QStringLiteral("InternalSkins[%1] out of order").arg(index));
+            Problem(QStringLiteral("InternalSkins[%1] out of order").arg(index));
             return;
         }
         if (index == skins.size())
@@ -290,66 +290,66 @@ private:
         TsStoredSkin &skin = skins[index];
         bool ok = true;
         if (field == u"Name") {
-            const std::optional<QString> text = textValue(raw);
+            const std::optional<QString> text = TextValue(raw);
             ok = text.has_value();
             skin.Name = text.value_or(QString());
         } else if (field == u"Data") {
-            Result<QByteArray> data = readWholeFile(raw.toString(), MaxSkinSize);
+            Result<QByteArray> data = ReadWholeFile(raw.toString(), MaxSkinSize);
             if (!data) {
-                problem(QStringLiteral("InternalSkins[%1].Data: %2").arg(index).arg(data.errorMessage()));
+                Problem(QStringLiteral("InternalSkins[%1].Data: %2").arg(index).arg(data.error().message));
                 return;
             }
             skin.Data = std::move(data).value();
         } else if (field == u"Shadow1Color") {
-            const std::optional<QColor> color = colorValue(raw);
+            const std::optional<QColor> color = ColorValue(raw);
             ok = color.has_value();
             skin.Shadow1Color = color.value_or(Qt::black);
         } else if (field == u"Shadow1Offset" || field == u"Shadow1Transparency") {
-            const std::optional<int> number = intValue(raw);
+            const std::optional<int> number = IntValue(raw);
             ok = number.has_value();
             (field == u"Shadow1Offset" ? skin.Shadow1Offset : skin.Shadow1Transparency) = number.value_or(0);
         } else if (field == u"GeneralData" || field == u"Images" || field == u"Patterns") {
             ok = raw == u"[]"; // only stored, and empty in every definition we have
         } else {
-            problem(QStringLiteral("unknown field InternalSkins[%1].%2").arg(index).arg(field));
+            Problem(QStringLiteral("unknown field InternalSkins[%1].%2").arg(index).arg(field));
             return;
         }
         if (!ok) {
-            problem(QStringLiteral("InternalSkins[%1].%2: bad value %3").arg(index).arg(field, raw));
+            Problem(QStringLiteral("InternalSkins[%1].%2: bad value %3").arg(index).arg(field, raw));
             return;
         }
-        m_manager.setInternalSkins(skins);
+        manager_.SetInternalSkins(skins);
     }
 
-    static const QHash<QString, Setter> &setters()
+    static const QHash<QString, Setter> &Setters()
     {
         static const QHash<QString, Setter> table = [] {
             QHash<QString, Setter> t;
-            addManagerSetters(t);
-            addMenuSetters(t);
+            AddManagerSetters(t);
+            AddMenuSetters(t);
             return t;
         }();
         return table;
     }
 
-    TsSkinManager &m_manager;
-    QStringList m_problems;
-    int m_line = 0;
+    TsSkinManager &manager_;
+    QStringList problems_;
+    int line_ = 0;
 };
 
 } // namespace
 
-QStringList loadSkinSettings(TsSkinManager &manager, QByteArrayView table) { return Loader(manager).run(table); }
+QStringList LoadSkinSettings(TsSkinManager &manager, QByteArrayView table) { return Loader(manager).Run(table); }
 
-QStringList loadSkinSettingsFile(TsSkinManager &manager, const QString &path)
+QStringList LoadSkinSettingsFile(TsSkinManager &manager, const QString &path)
 {
-    Result<QByteArray> table = readWholeFile(path, MaxTableSize);
+    Result<QByteArray> table = ReadWholeFile(path, MaxTableSize);
     if (!table) {
-        manager.beginLoading();
-        manager.endLoading();
-        return {table.errorMessage()};
+        manager.BeginLoading();
+        manager.EndLoading();
+        return {table.error().message};
     }
-    return loadSkinSettings(manager, table.value());
+    return LoadSkinSettings(manager, table.value());
 }
 
 } // namespace skin

@@ -9,7 +9,7 @@ namespace skin {
 class TsSkinManager;
 
 // Applies a window definition's table of skin-manager settings between
-// beginLoading() and endLoading(), line by line in the order written (so
+// BeginLoading() and EndLoading(), line by line in the order written (so
 // InternalSkins and SkinDirectory can precede SkinName, which chooses the
 // skin). The table is INI text: one "[objectName]" section naming the
 // manager, then "Setting=Value" lines; ';' and '#' start comments. Values:
@@ -18,7 +18,7 @@ class TsSkinManager;
 // InternalSkins is "InternalSkins[i].Field"; its Data names the file (or
 // resource) holding the package. Returns one line per problem; every other
 // line still takes effect, and loading ends in any case.
-QStringList loadSkinSettings(TsSkinManager &manager, QByteArrayView table);
-QStringList loadSkinSettingsFile(TsSkinManager &manager, const QString &path);
+QStringList LoadSkinSettings(TsSkinManager &manager, QByteArrayView table);
+QStringList LoadSkinSettingsFile(TsSkinManager &manager, const QString &path);
 
 } // namespace skin

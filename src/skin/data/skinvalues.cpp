@@ -5,7 +5,7 @@
 namespace skin {
 namespace {
 
-QList<QStringView> fields(QStringView text)
+QList<QStringView> Fields(QStringView text)
 {
     QList<QStringView> parts = text.split(u',');
     for (QStringView &part : parts)
@@ -15,29 +15,29 @@ QList<QStringView> fields(QStringView text)
 
 } // namespace
 
-std::optional<int> parseSkinInt(QStringView text)
+std::optional<int> ParseSkinInt(QStringView text)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-std::optional<QColor> parseSkinColor(QStringView text)
+std::optional<QColor> ParseSkinColor(QStringView text)
 {
-    const std::optional<int> value = parseSkinInt(text);
+    const std::optional<int> value = ParseSkinInt(text);
     if (!value || *value < 0 || *value > 0xFFFFFF)
         return std::nullopt;
     return QColor(*value & 0xFF, (*value >> 8) & 0xFF, (*value >> 16) & 0xFF);
 }
 
-std::optional<QRect> parseSkinRect(QStringView text)
+std::optional<QRect> ParseSkinRect(QStringView text)
 {
-    const QList<QStringView> parts = fields(text);
+    const QList<QStringView> parts = Fields(text);
     if (parts.size() != 4)
         return std::nullopt;
     int numbers[4];
     for (int i = 0; i < 4; ++i) {
-        const std::optional<int> n = parseSkinInt(parts[i]);
+        const std::optional<int> n = ParseSkinInt(parts[i]);
         if (!n)
             return std::nullopt;
         numbers[i] = *n;
@@ -50,7 +50,7 @@ std::optional<QRect> parseSkinRect(QStringView text)
     return QRect(x, y, width, height);
 }
 
-std::optional<bool> parseSkinBool(QStringView text)
+std::optional<bool> ParseSkinBool(QStringView text)
 {
     const QStringView t = text.trimmed();
     for (QStringView yes : {u"1", u"TRUE", u"YES"}) {
@@ -64,14 +64,14 @@ std::optional<bool> parseSkinBool(QStringView text)
     return std::nullopt;
 }
 
-std::optional<SkinGradient> parseSkinGradient(QStringView text)
+std::optional<SkinGradient> ParseSkinGradient(QStringView text)
 {
-    const QList<QStringView> parts = fields(text);
+    const QList<QStringView> parts = Fields(text);
     if (parts.size() != 3)
         return std::nullopt;
-    const std::optional<QColor> from = parseSkinColor(parts[0]);
-    const std::optional<QColor> to = parseSkinColor(parts[1]);
-    const std::optional<int> direction = parseSkinInt(parts[2]);
+    const std::optional<QColor> from = ParseSkinColor(parts[0]);
+    const std::optional<QColor> to = ParseSkinColor(parts[1]);
+    const std::optional<int> direction = ParseSkinInt(parts[2]);
     if (!from || !to || !direction || (*direction != 0 && *direction != 1))
         return std::nullopt;
     return SkinGradient{*from, *to, *direction == 0 ? Qt::Vertical : Qt::Horizontal};

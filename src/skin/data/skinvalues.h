@@ -19,13 +19,13 @@ struct SkinGradient {
 };
 
 // Parsers for the value forms of the options text; nullopt for anything else.
-std::optional<int> parseSkinInt(QStringView text);
+std::optional<int> ParseSkinInt(QStringView text);
 // A decimal COLORREF 0x00BBGGRR; values with the high byte set are not colours.
-std::optional<QColor> parseSkinColor(QStringView text);
+std::optional<QColor> ParseSkinColor(QStringView text);
 // "X,Y,WIDTH,HEIGHT" with a positive width and height.
-std::optional<QRect> parseSkinRect(QStringView text);
+std::optional<QRect> ParseSkinRect(QStringView text);
 // 1/0, TRUE/FALSE, YES/NO in any case.
-std::optional<bool> parseSkinBool(QStringView text);
-std::optional<SkinGradient> parseSkinGradient(QStringView text);
+std::optional<bool> ParseSkinBool(QStringView text);
+std::optional<SkinGradient> ParseSkinGradient(QStringView text);
 
 } // namespace skin

@@ -16,101 +16,101 @@ TsSkinManager::TsSkinManager(QObject *parent) : QObject(parent)
 
 TsSkinManager::~TsSkinManager()
 {
-    m_switchingOff = true;
-    emit switchingOff();
-    if (m_active || m_skin) {
-        m_active = false;
-        m_skin.reset();
-        emit activeChanged(false);
-        emit activeSkinChanged();
+    switchingOff_ = true;
+    emit SwitchingOff();
+    if (active_ || skin_) {
+        active_ = false;
+        skin_.reset();
+        emit ActiveChanged(false);
+        emit ActiveSkinChanged();
     }
     if (s_defaultManager == this)
         s_defaultManager = nullptr;
 }
 
-TsSkinManager *TsSkinManager::defaultManager() { return s_defaultManager; }
+TsSkinManager *TsSkinManager::DefaultManager() { return s_defaultManager; }
 
-void TsSkinManager::beginLoading() { m_loading = true; }
+void TsSkinManager::BeginLoading() { loading_ = true; }
 
-void TsSkinManager::endLoading()
+void TsSkinManager::EndLoading()
 {
-    if (!m_loading)
+    if (!loading_)
         return;
-    m_loading = false;
-    if (m_menuSupport.IcoLineSkin.isEmpty())
-        m_menuSupport.IcoLineSkin = TsMenuSupport::DefaultIcoLineSkin;
-    m_thirdParty.fillEmptyWithDefaults();
-    if (m_active && !m_skin)
-        choose();
-    if (m_skinChangePending)
-        announceSkinChange();
+    loading_ = false;
+    if (menuSupport_.IcoLineSkin.isEmpty())
+        menuSupport_.IcoLineSkin = TsMenuSupport::DefaultIcoLineSkin;
+    thirdParty_.FillEmptyWithDefaults();
+    if (active_ && !skin_)
+        Choose();
+    if (skinChangePending_)
+        AnnounceSkinChange();
 }
 
 void TsSkinManager::setActive(bool active)
 {
-    if (active == m_active)
+    if (active == active_)
         return;
-    m_active = active;
+    active_ = active;
     if (!active) {
-        const bool hadSkin = m_skin != nullptr;
-        m_skin.reset();
-        m_origin = skin::SkinOrigin::None;
-        m_source.clear();
-        emit activeChanged(false);
+        const bool hadSkin = skin_ != nullptr;
+        skin_.reset();
+        origin_ = skin::SkinOrigin::None;
+        source_.clear();
+        emit ActiveChanged(false);
         if (hadSkin)
-            announceSkinChange();
+            AnnounceSkinChange();
         return;
     }
-    emit activeChanged(true);
-    if (!m_loading)
-        choose();
+    emit ActiveChanged(true);
+    if (!loading_)
+        Choose();
 }
 
 void TsSkinManager::setSkinName(const QString &name)
 {
-    if (name != m_skinName) {
-        m_skinName = name;
-        emit skinNameChanged(m_skinName);
+    if (name != skinName_) {
+        skinName_ = name;
+        emit SkinNameChanged(skinName_);
     }
-    if (m_active)
-        choose();
+    if (active_)
+        Choose();
 }
 
-QString TsSkinManager::skinInfo() const
+QString TsSkinManager::SkinInfo() const
 {
-    if (!m_skin || m_skin->version().isEmpty())
+    if (!skin_ || skin_->Version().isEmpty())
         return NoSkinInfo;
-    return m_skin->version();
+    return skin_->Version();
 }
 
-void TsSkinManager::choose()
+void TsSkinManager::Choose()
 {
-    skin::SkinChoice choice = skin::chooseSkin(m_skinDirectory, m_skinName, m_internalSkins);
-    m_passedOver = choice.passedOver;
-    m_origin = choice.origin;
-    m_source = choice.source;
-    const bool changed = choice.model != m_skin;
-    m_skin = std::move(choice.model);
-    if (choice.skinName != m_skinName) {
-        m_skinName = choice.skinName;
-        emit skinNameChanged(m_skinName);
+    skin::SkinChoice choice = skin::ChooseSkin(skinDirectory_, skinName_, internalSkins_);
+    passedOver_ = choice.passedOver;
+    origin_ = choice.origin;
+    source_ = choice.source;
+    const bool changed = choice.model != skin_;
+    skin_ = std::move(choice.model);
+    if (choice.skinName != skinName_) {
+        skinName_ = choice.skinName;
+        emit SkinNameChanged(skinName_);
     }
-    if (!m_skin && m_active) {
-        m_active = false;
-        emit activeChanged(false);
+    if (!skin_ && active_) {
+        active_ = false;
+        emit ActiveChanged(false);
     }
     if (changed)
-        announceSkinChange();
+        AnnounceSkinChange();
 }
 
-void TsSkinManager::announceSkinChange()
+void TsSkinManager::AnnounceSkinChange()
 {
-    if (m_loading) {
-        m_skinChangePending = true;
+    if (loading_) {
+        skinChangePending_ = true;
         return;
     }
-    m_skinChangePending = false;
-    emit activeSkinChanged();
+    skinChangePending_ = false;
+    emit ActiveSkinChanged();
 }
 
 } // namespace skin

@@ -12,22 +12,22 @@
 namespace skin {
 
 // The application's skin settings and the skin they choose; paints nothing.
-// The window definition assigns the settings between beginLoading() and
-// endLoading(): assigning SkinName chooses and reads the skin at once
+// The window definition assigns the settings between BeginLoading() and
+// EndLoading(): assigning SkinName chooses and reads the skin at once
 // (InternalSkins and SkinDirectory are assigned before it), and the skin is
-// announced by activeSkinChanged() when loading ends. Outside loading every
+// announced by ActiveSkinChanged() when loading ends. Outside loading every
 // change of SkinName or Active takes effect and is announced at once.
 class TsSkinManager : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool Active READ active WRITE setActive NOTIFY activeChanged)
-    Q_PROPERTY(QString SkinDirectory READ skinDirectory WRITE setSkinDirectory)
-    Q_PROPERTY(QString SkinName READ skinName WRITE setSkinName NOTIFY skinNameChanged)
-    Q_PROPERTY(QString SkinInfo READ skinInfo WRITE setSkinInfo NOTIFY activeSkinChanged)
-    Q_PROPERTY(bool SkinnedPopups READ skinnedPopups WRITE setSkinnedPopups)
-    Q_PROPERTY(int HueOffset READ hueOffset WRITE setHueOffset)
-    Q_PROPERTY(int Saturation READ saturation WRITE setSaturation)
-    Q_PROPERTY(SkinningRules SkinningRules READ skinningRules WRITE setSkinningRules)
-    Q_PROPERTY(bool IsDefault READ isDefault CONSTANT)
+    Q_PROPERTY(bool Active READ Active WRITE setActive NOTIFY ActiveChanged)
+    Q_PROPERTY(QString SkinDirectory READ SkinDirectory WRITE setSkinDirectory)
+    Q_PROPERTY(QString SkinName READ SkinName WRITE setSkinName NOTIFY SkinNameChanged)
+    Q_PROPERTY(QString SkinInfo READ SkinInfo WRITE setSkinInfo NOTIFY ActiveSkinChanged)
+    Q_PROPERTY(bool SkinnedPopups READ SkinnedPopups WRITE setSkinnedPopups)
+    Q_PROPERTY(int HueOffset READ HueOffset WRITE setHueOffset)
+    Q_PROPERTY(int Saturation READ Saturation WRITE setSaturation)
+    Q_PROPERTY(SkinningRuleSet SkinningRules READ SkinningRules WRITE setSkinningRules)
+    Q_PROPERTY(bool IsDefault READ IsDefault CONSTANT)
 
 public:
     enum SkinningRule {
@@ -35,8 +35,8 @@ public:
         srStdDialogs = 0x2, // so do standard dialog and message boxes
         srThirdParty = 0x4, // and the controls named in the ThirdParty lists
     };
-    Q_DECLARE_FLAGS(SkinningRules, SkinningRule)
-    Q_FLAG(SkinningRules)
+    Q_DECLARE_FLAGS(SkinningRuleSet, SkinningRule)
+    Q_FLAG(SkinningRuleSet)
 
     static inline const QString NoSkinInfo = QStringLiteral("N/A");
 
@@ -45,86 +45,86 @@ public:
 
     // The first manager created; every skin-aware control without a manager
     // of its own uses it.
-    static TsSkinManager *defaultManager();
-    bool isDefault() const { return defaultManager() == this; }
+    static TsSkinManager *DefaultManager();
+    bool IsDefault() const { return DefaultManager() == this; }
 
-    void beginLoading();
-    void endLoading(); // empty IcoLineSkin and ThirdParty lists take defaults
-    bool isLoading() const { return m_loading; }
+    void BeginLoading();
+    void EndLoading(); // empty IcoLineSkin and ThirdParty lists take defaults
+    bool IsLoading() const { return loading_; }
 
-    bool active() const { return m_active; }
+    bool Active() const { return active_; }
     void setActive(bool active);
-    QString skinDirectory() const { return m_skinDirectory; }
-    void setSkinDirectory(const QString &folder) { m_skinDirectory = folder; }
-    QString skinName() const { return m_skinName; }
+    QString SkinDirectory() const { return skinDirectory_; }
+    void setSkinDirectory(const QString &folder) { skinDirectory_ = folder; }
+    QString SkinName() const { return skinName_; }
     void setSkinName(const QString &name);
-    QList<TsStoredSkin> internalSkins() const { return m_internalSkins; }
-    void setInternalSkins(const QList<TsStoredSkin> &skins) { m_internalSkins = skins; }
+    QList<TsStoredSkin> InternalSkins() const { return internalSkins_; }
+    void SetInternalSkins(const QList<TsStoredSkin> &skins) { internalSkins_ = skins; }
 
     // Version of the active skin ("6.14") or "N/A". Assigning it does nothing.
-    QString skinInfo() const;
+    QString SkinInfo() const;
     void setSkinInfo(const QString &) {}
 
-    TsMenuSupport menuSupport() const { return m_menuSupport; }
-    void setMenuSupport(const TsMenuSupport &menuSupport) { m_menuSupport = menuSupport; }
-    bool skinnedPopups() const { return m_skinnedPopups; }
-    void setSkinnedPopups(bool skinned) { m_skinnedPopups = skinned; }
-    SkinningRules skinningRules() const { return m_skinningRules; }
-    void setSkinningRules(SkinningRules rules) { m_skinningRules = rules; }
-    int hueOffset() const { return m_hueOffset; }
-    void setHueOffset(int offset) { m_hueOffset = offset; }
-    int saturation() const { return m_saturation; }
-    void setSaturation(int saturation) { m_saturation = saturation; }
+    TsMenuSupport MenuSupport() const { return menuSupport_; }
+    void SetMenuSupport(const TsMenuSupport &menuSupport) { menuSupport_ = menuSupport; }
+    bool SkinnedPopups() const { return skinnedPopups_; }
+    void setSkinnedPopups(bool skinned) { skinnedPopups_ = skinned; }
+    SkinningRuleSet SkinningRules() const { return skinningRules_; }
+    void setSkinningRules(SkinningRuleSet rules) { skinningRules_ = rules; }
+    int HueOffset() const { return hueOffset_; }
+    void setHueOffset(int offset) { hueOffset_ = offset; }
+    int Saturation() const { return saturation_; }
+    void setSaturation(int saturation) { saturation_ = saturation; }
 
-    const TsThirdPartyLists &thirdParty() const { return m_thirdParty; }
-    void setThirdParty(const TsThirdPartyLists &lists) { m_thirdParty = lists; }
-    void setThirdPartyList(TsThirdPartyLists::Kind kind, const QString &text) { m_thirdParty.setList(kind, text); }
-    bool isThirdPartyClass(TsThirdPartyLists::Kind kind, QStringView className) const
+    const TsThirdPartyLists &ThirdParty() const { return thirdParty_; }
+    void SetThirdParty(const TsThirdPartyLists &lists) { thirdParty_ = lists; }
+    void SetThirdPartyList(TsThirdPartyLists::Kind kind, const QString &text) { thirdParty_.SetList(kind, text); }
+    bool IsThirdPartyClass(TsThirdPartyLists::Kind kind, QStringView className) const
     {
-        return m_thirdParty.contains(kind, className);
+        return thirdParty_.Contains(kind, className);
     }
 
     // The skin in use, or null while the standard look is in force.
-    std::shared_ptr<const SkinModel> skin() const { return m_skin; }
-    SkinOrigin skinOrigin() const { return m_origin; }
-    QString skinSource() const { return m_source; }
+    std::shared_ptr<const SkinModel> Skin() const { return skin_; }
+    SkinOrigin Origin() const { return origin_; }
+    QString SkinSource() const { return source_; }
     // Damaged skins passed over by the last choice; never shown to the user.
-    QStringList passedOver() const { return m_passedOver; }
-    bool isSwitchingOff() const { return m_switchingOff; }
+    QStringList PassedOver() const { return passedOver_; }
+    bool IsSwitchingOff() const { return switchingOff_; }
 
 signals:
-    void activeChanged(bool active);
-    void skinNameChanged(const QString &name);
-    // The skin in use changed; skin() may now be null.
-    void activeSkinChanged();
+    void ActiveChanged(bool active);
+    void SkinNameChanged(const QString &name);
+    // The skin in use changed; Skin() may now be null.
+    void ActiveSkinChanged();
     // The manager is being destroyed: windows drop the skin, the watch ends.
-    void switchingOff();
+    void SwitchingOff();
 
 private:
-    void choose();
-    void announceSkinChange();
+    void Choose();
+    void AnnounceSkinChange();
 
-    bool m_loading = false;
-    bool m_skinChangePending = false;
-    bool m_switchingOff = false;
+    bool loading_ = false;
+    bool skinChangePending_ = false;
+    bool switchingOff_ = false;
 
-    bool m_active = true;
-    QString m_skinDirectory;
-    QString m_skinName;
-    QList<TsStoredSkin> m_internalSkins;
-    TsMenuSupport m_menuSupport;
-    bool m_skinnedPopups = true;
-    SkinningRules m_skinningRules = SkinningRules(srStdForms | srStdDialogs | srThirdParty);
-    int m_hueOffset = 0;
-    int m_saturation = 0;
-    TsThirdPartyLists m_thirdParty;
+    bool active_ = true;
+    QString skinDirectory_;
+    QString skinName_;
+    QList<TsStoredSkin> internalSkins_;
+    TsMenuSupport menuSupport_;
+    bool skinnedPopups_ = true;
+    SkinningRuleSet skinningRules_ = SkinningRuleSet(srStdForms | srStdDialogs | srThirdParty);
+    int hueOffset_ = 0;
+    int saturation_ = 0;
+    TsThirdPartyLists thirdParty_;
 
-    std::shared_ptr<const SkinModel> m_skin;
-    SkinOrigin m_origin = SkinOrigin::None;
-    QString m_source;
-    QStringList m_passedOver;
+    std::shared_ptr<const SkinModel> skin_;
+    SkinOrigin origin_ = SkinOrigin::None;
+    QString source_;
+    QStringList passedOver_;
 };
 
-Q_DECLARE_OPERATORS_FOR_FLAGS(TsSkinManager::SkinningRules)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TsSkinManager::SkinningRuleSet)
 
 } // namespace skin

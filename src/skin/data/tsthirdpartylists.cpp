@@ -18,18 +18,18 @@ constexpr std::array<const char16_t *, TsThirdPartyLists::KindCount> Names = {
 TsThirdPartyLists::TsThirdPartyLists()
 {
     for (int kind = 0; kind < KindCount; ++kind)
-        m_lists[kind] = defaultList(Kind(kind));
+        lists_[kind] = DefaultList(Kind(kind));
 }
 
-QString TsThirdPartyLists::defaultList(Kind kind)
+QString TsThirdPartyLists::DefaultList(Kind kind)
 {
     // A single blank is the way to say "no class" without leaving the list empty.
     return kind == Buttons ? QStringLiteral("TButton") : QStringLiteral(" ");
 }
 
-QString TsThirdPartyLists::propertyName(Kind kind) { return QString::fromUtf16(Names[kind]); }
+QString TsThirdPartyLists::PropertyName(Kind kind) { return QString::fromUtf16(Names[kind]); }
 
-std::optional<TsThirdPartyLists::Kind> TsThirdPartyLists::kindOf(QStringView propertyName)
+std::optional<TsThirdPartyLists::Kind> TsThirdPartyLists::KindOf(QStringView propertyName)
 {
     for (int kind = 0; kind < KindCount; ++kind) {
         if (propertyName == QStringView(Names[kind]))
@@ -38,11 +38,11 @@ std::optional<TsThirdPartyLists::Kind> TsThirdPartyLists::kindOf(QStringView pro
     return std::nullopt;
 }
 
-bool TsThirdPartyLists::contains(Kind kind, QStringView className) const
+bool TsThirdPartyLists::Contains(Kind kind, QStringView className) const
 {
     if (className.trimmed().isEmpty())
         return false;
-    for (QStringView line : QStringView(m_lists[kind]).split(u'\n')) {
+    for (QStringView line : QStringView(lists_[kind]).split(u'\n')) {
         if (line.endsWith(u'\r'))
             line.chop(1);
         if (line == className)
@@ -51,11 +51,11 @@ bool TsThirdPartyLists::contains(Kind kind, QStringView className) const
     return false;
 }
 
-void TsThirdPartyLists::fillEmptyWithDefaults()
+void TsThirdPartyLists::FillEmptyWithDefaults()
 {
     for (int kind = 0; kind < KindCount; ++kind) {
-        if (m_lists[kind].isEmpty())
-            m_lists[kind] = defaultList(Kind(kind));
+        if (lists_[kind].isEmpty())
+            lists_[kind] = DefaultList(Kind(kind));
     }
 }
 

@@ -35,22 +35,22 @@ public:
 
     TsThirdPartyLists(); // every list at its default
 
-    QString list(Kind kind) const { return m_lists[kind]; }
-    void setList(Kind kind, const QString &text) { m_lists[kind] = text; }
-    bool contains(Kind kind, QStringView className) const;
+    QString List(Kind kind) const { return lists_[kind]; }
+    void SetList(Kind kind, const QString &text) { lists_[kind] = text; }
+    bool Contains(Kind kind, QStringView className) const;
 
     // "ThirdEdits" ... "ThirdStatusBar", the names the window definition uses.
-    static QString propertyName(Kind kind);
-    static std::optional<Kind> kindOf(QStringView propertyName);
-    static QString defaultList(Kind kind);
+    static QString PropertyName(Kind kind);
+    static std::optional<Kind> KindOf(QStringView propertyName);
+    static QString DefaultList(Kind kind);
 
     // Empty lists take their defaults, as happens when loading ends.
-    void fillEmptyWithDefaults();
+    void FillEmptyWithDefaults();
 
     friend bool operator==(const TsThirdPartyLists &, const TsThirdPartyLists &) = default;
 
 private:
-    std::array<QString, KindCount> m_lists;
+    std::array<QString, KindCount> lists_;
 };
 
 } // namespace skin

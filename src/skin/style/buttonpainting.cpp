@@ -15,24 +15,24 @@ namespace {
 constexpr QStringView PushButton = u"BUTTON";
 constexpr QStringView ToolButton = u"TOOLBUTTON";
 
-SkinState stateOfOption(const QStyleOption *option)
+SkinState StateOfOption(const QStyleOption *option)
 {
     const QStyle::State s = option->state;
-    return stateOf(s & QStyle::State_Enabled, s & (QStyle::State_Sunken | QStyle::State_On),
+    return StateOf(s & QStyle::State_Enabled, s & (QStyle::State_Sunken | QStyle::State_On),
                    s & QStyle::State_MouseOver);
 }
 
-void drawFace(QPainter *painter, const SkinPainter &skin, QStringView section, SkinState state, const QRect &rect)
+void DrawFace(QPainter *painter, const SkinPainter &skin, QStringView section, SkinState state, const QRect &rect)
 {
-    if (!skin.drawPiece(painter, section, state, rect)) {
-        skin.fillBackground(painter, section, state, rect);
-        skin.tiles(section, state).paint(painter, rect);
+    if (!skin.DrawPiece(painter, section, state, rect)) {
+        skin.FillBackground(painter, section, state, rect);
+        skin.Tiles(section, state).Paint(painter, rect);
     }
 }
 
 } // namespace
 
-SkinState stateOf(bool enabled, bool down, bool hot)
+SkinState StateOf(bool enabled, bool down, bool hot)
 {
     if (!enabled)
         return SkinState::Normal;
@@ -41,10 +41,10 @@ SkinState stateOf(bool enabled, bool down, bool hot)
     return hot ? SkinState::Hot : SkinState::Normal;
 }
 
-void drawGlyphButton(QPainter *painter, const SkinPainter &skin, QStringView section, SkinState state,
+void DrawGlyphButton(QPainter *painter, const SkinPainter &skin, QStringView section, SkinState state,
                      const QRect &rect, const QPixmap &glyph)
 {
-    drawFace(painter, skin, section, state, rect);
+    DrawFace(painter, skin, section, state, rect);
     if (glyph.isNull())
         return;
     const QSize size = glyph.deviceIndependentSize().toSize();
@@ -54,42 +54,42 @@ void drawGlyphButton(QPainter *painter, const SkinPainter &skin, QStringView sec
     painter->drawPixmap(at, glyph);
 }
 
-bool drawPushButtonPanel(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *)
+bool DrawPushButtonPanel(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *)
 {
-    drawFace(painter, style.skin(), PushButton, stateOfOption(option), option->rect);
+    DrawFace(painter, style.Skin(), PushButton, StateOfOption(option), option->rect);
     return true;
 }
 
-bool drawPushButtonLabel(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *widget)
+bool DrawPushButtonLabel(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *widget)
 {
     const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
     if (!button)
         return false;
     QStyleOptionButton copy = *button;
     if (button->state & QStyle::State_Enabled)
-        copy.palette.setColor(QPalette::ButtonText, style.skin().fontColor(PushButton, stateOfOption(option)));
+        copy.palette.setColor(QPalette::ButtonText, style.Skin().FontColor(PushButton, StateOfOption(option)));
     style.baseStyle()->drawControl(QStyle::CE_PushButtonLabel, &copy, painter, widget);
     return true;
 }
 
-bool drawToolButton(const SkinStyle &style, const QStyleOptionComplex *complex, QPainter *painter,
+bool DrawToolButton(const SkinStyle &style, const QStyleOptionComplex *complex, QPainter *painter,
                     const QWidget *widget)
 {
     const auto *option = qstyleoption_cast<const QStyleOptionToolButton *>(complex);
     if (!option)
         return false;
-    if (menus::isBarExtension(widget))
-        return menus::drawBarExtension(style, option, painter, widget);
-    const SkinSectionOwner *owner = skinSectionOwner(widget);
+    if (menus::IsBarExtension(widget))
+        return menus::DrawBarExtension(style, option, painter, widget);
+    const SkinSectionOwner *owner = SectionOwnerOf(widget);
     const QString named = owner ? owner->SkinSection() : QString();
     const QString section = named.isEmpty() ? ToolButton.toString() : named;
     const QRect face = style.proxy()->subControlRect(QStyle::CC_ToolButton, option, QStyle::SC_ToolButton, widget);
-    const SkinState state = stateOfOption(option);
-    drawFace(painter, style.skin(), section, state, face);
+    const SkinState state = StateOfOption(option);
+    DrawFace(painter, style.Skin(), section, state, face);
 
     QStyleOptionToolButton label = *option;
     label.rect = face;
-    label.palette.setColor(QPalette::ButtonText, style.skin().fontColor(section, state));
+    label.palette.setColor(QPalette::ButtonText, style.Skin().FontColor(section, state));
     // The label shifts itself while pressed.
     style.proxy()->drawControl(QStyle::CE_ToolButtonLabel, &label, painter, widget);
     if (option->subControls & QStyle::SC_ToolButtonMenu) {

@@ -8,15 +8,15 @@
 // face piece by state with the label or glyph on it.
 namespace skin::buttons {
 
-SkinState stateOf(bool enabled, bool down, bool hot);
+SkinState StateOf(bool enabled, bool down, bool hot);
 
 // The face of a section with a glyph centred on it, one pixel right and down
 // while pressed. Shared with the skin-aware speed button.
-void drawGlyphButton(QPainter *painter, const SkinPainter &skin, QStringView section, SkinState state,
+void DrawGlyphButton(QPainter *painter, const SkinPainter &skin, QStringView section, SkinState state,
                      const QRect &rect, const QPixmap &glyph);
 
-bool drawPushButtonPanel(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
-bool drawPushButtonLabel(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
-bool drawToolButton(const SkinStyle &, const QStyleOptionComplex *, QPainter *, const QWidget *);
+bool DrawPushButtonPanel(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
+bool DrawPushButtonLabel(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
+bool DrawToolButton(const SkinStyle &, const QStyleOptionComplex *, QPainter *, const QWidget *);
 
 } // namespace skin::buttons

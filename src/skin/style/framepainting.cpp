@@ -11,17 +11,17 @@ namespace {
 constexpr QStringView TitleSection = u"FORMTITLE";
 constexpr int IconExtent = 16;
 
-QSize buttonSize(const SkinStyle &style, QStyle::SubControl control, int titleHeight)
+QSize ButtonSize(const SkinStyle &style, QStyle::SubControl control, int titleHeight)
 {
-    const TileSet &piece = style.skin().tiles(buttonSection(control), SkinState::Normal);
-    if (piece.builtIn()) {
+    const TileSet &piece = style.Skin().Tiles(ButtonSection(control), SkinState::Normal);
+    if (piece.BuiltIn()) {
         const int side = qMax(10, titleHeight - 8);
         return QSize(side + 2, side);
     }
-    return piece.size();
+    return piece.Size();
 }
 
-SkinState buttonState(const QStyleOptionTitleBar *option, QStyle::SubControl control)
+SkinState ButtonState(const QStyleOptionTitleBar *option, QStyle::SubControl control)
 {
     if (!(option->activeSubControls & control))
         return SkinState::Normal;
@@ -30,7 +30,7 @@ SkinState buttonState(const QStyleOptionTitleBar *option, QStyle::SubControl con
     return option->state & QStyle::State_MouseOver ? SkinState::Hot : SkinState::Normal;
 }
 
-QStyle::StandardPixmap standardGlyph(QStyle::SubControl control)
+QStyle::StandardPixmap StandardGlyph(QStyle::SubControl control)
 {
     switch (control) {
     case QStyle::SC_TitleBarMinButton: return QStyle::SP_TitleBarMinButton;
@@ -42,7 +42,7 @@ QStyle::StandardPixmap standardGlyph(QStyle::SubControl control)
 
 } // namespace
 
-QString buttonSection(QStyle::SubControl control)
+QString ButtonSection(QStyle::SubControl control)
 {
     switch (control) {
     case QStyle::SC_TitleBarMinButton: return QStringLiteral("CAPTIONMINIMIZE");
@@ -52,10 +52,10 @@ QString buttonSection(QStyle::SubControl control)
     }
 }
 
-QRect titleBarRect(const SkinStyle &style, const QStyleOptionTitleBar *option, QStyle::SubControl control)
+QRect TitleBarRect(const SkinStyle &style, const QStyleOptionTitleBar *option, QStyle::SubControl control)
 {
     const QRect bar = option->rect;
-    const QMargins caps = style.skin().tiles(TitleSection, SkinState::Normal).borders();
+    const QMargins caps = style.Skin().Tiles(TitleSection, SkinState::Normal).Borders();
     // Buttons from the right: close, then maximise or restore, then minimise.
     int right = bar.right() + 1 - caps.right();
     QRect found;
@@ -64,7 +64,7 @@ QRect titleBarRect(const SkinStyle &style, const QStyleOptionTitleBar *option, Q
                                       QStyle::SC_TitleBarNormalButton, QStyle::SC_TitleBarMinButton}) {
         if (!(option->subControls & button))
             continue;
-        const QSize size = buttonSize(style, button, bar.height());
+        const QSize size = ButtonSize(style, button, bar.height());
         const QRect rect(right - size.width(), bar.top() + (bar.height() - size.height() + 1) / 2, size.width(),
                          size.height());
         if (button == control)
@@ -84,45 +84,45 @@ QRect titleBarRect(const SkinStyle &style, const QStyleOptionTitleBar *option, Q
     return QRect(left, bar.top(), qMax(0, right - 4 - left), bar.height());
 }
 
-bool drawWidgetBackground(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *widget)
+bool DrawWidgetBackground(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *widget)
 {
     if (!widget || !widget->isWindow())
         return false;
-    if (const WindowFrame *frame = WindowFrame::of(widget)) {
+    if (const WindowFrame *frame = WindowFrame::Of(widget)) {
         style.proxy()->drawPrimitive(QStyle::PE_FrameWindow, option, painter, widget);
-        const QStyleOptionTitleBar title = frame->titleBarOption();
+        const QStyleOptionTitleBar title = frame->TitleBarOption();
         style.proxy()->drawComplexControl(QStyle::CC_TitleBar, &title, painter, widget);
         return true;
     }
-    painter->fillRect(option->rect, style.skin().color(style.windowSectionOf(widget)));
+    painter->fillRect(option->rect, style.Skin().Color(style.WindowSectionOf(widget)));
     return true;
 }
 
-bool drawFrameWindow(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *widget)
+bool DrawFrameWindow(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *widget)
 {
-    const QString section = style.windowSectionOf(widget);
-    if (!style.skin().drawPiece(painter, section, SkinState::Normal, option->rect))
-        style.skin().fillBackground(painter, section, SkinState::Normal, option->rect);
+    const QString section = style.WindowSectionOf(widget);
+    if (!style.Skin().DrawPiece(painter, section, SkinState::Normal, option->rect))
+        style.Skin().FillBackground(painter, section, SkinState::Normal, option->rect);
     return true;
 }
 
-bool drawTitleBar(const SkinStyle &style, const QStyleOptionComplex *complex, QPainter *painter, const QWidget *widget)
+bool DrawTitleBar(const SkinStyle &style, const QStyleOptionComplex *complex, QPainter *painter, const QWidget *widget)
 {
     const auto *option = qstyleoption_cast<const QStyleOptionTitleBar *>(complex);
     if (!option)
         return false;
-    const SkinPainter &skin = style.skin();
-    if (!skin.drawPiece(painter, TitleSection, SkinState::Normal, option->rect))
-        skin.fillBackground(painter, TitleSection, SkinState::Normal, option->rect);
+    const SkinPainter &skin = style.Skin();
+    if (!skin.DrawPiece(painter, TitleSection, SkinState::Normal, option->rect))
+        skin.FillBackground(painter, TitleSection, SkinState::Normal, option->rect);
 
     if (option->subControls & QStyle::SC_TitleBarSysMenu)
-        option->icon.paint(painter, titleBarRect(style, option, QStyle::SC_TitleBarSysMenu));
+        option->icon.paint(painter, TitleBarRect(style, option, QStyle::SC_TitleBarSysMenu));
 
     const bool active = option->state & QStyle::State_Active;
-    QColor text = skin.fontColor(TitleSection);
+    QColor text = skin.FontColor(TitleSection);
     if (!active)
         text.setAlpha(180); // inactive: the caption fades a little
-    const QRect label = titleBarRect(style, option, QStyle::SC_TitleBarLabel);
+    const QRect label = TitleBarRect(style, option, QStyle::SC_TitleBarLabel);
     painter->save();
     QFont font = widget ? widget->font() : painter->font();
     font.setBold(true);
@@ -136,13 +136,13 @@ bool drawTitleBar(const SkinStyle &style, const QStyleOptionComplex *complex, QP
                                       QStyle::SC_TitleBarNormalButton, QStyle::SC_TitleBarCloseButton}) {
         if (!(option->subControls & button))
             continue;
-        const QRect rect = titleBarRect(style, option, button);
-        const SkinState state = buttonState(option, button);
-        if (!skin.drawPiece(painter, buttonSection(button), state, rect)) {
+        const QRect rect = TitleBarRect(style, option, button);
+        const SkinState state = ButtonState(option, button);
+        if (!skin.DrawPiece(painter, ButtonSection(button), state, rect)) {
             // A thin skin: the built-in face with the standard glyph on it.
-            skin.tiles(buttonSection(button), state).paint(painter, rect);
+            skin.Tiles(ButtonSection(button), state).Paint(painter, rect);
             style.proxy()
-                ->standardIcon(standardGlyph(button), option, widget)
+                ->standardIcon(StandardGlyph(button), option, widget)
                 .paint(painter, rect.adjusted(2, 2, -2, -2));
         }
     }

@@ -10,11 +10,11 @@ namespace skin::frames {
 
 inline constexpr int ButtonGap = 2; // between the close button and the others
 
-bool drawWidgetBackground(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
-bool drawFrameWindow(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
-bool drawTitleBar(const SkinStyle &, const QStyleOptionComplex *, QPainter *, const QWidget *);
-QRect titleBarRect(const SkinStyle &style, const QStyleOptionTitleBar *option, QStyle::SubControl control);
+bool DrawWidgetBackground(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
+bool DrawFrameWindow(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
+bool DrawTitleBar(const SkinStyle &, const QStyleOptionComplex *, QPainter *, const QWidget *);
+QRect TitleBarRect(const SkinStyle &style, const QStyleOptionTitleBar *option, QStyle::SubControl control);
 // The skin section of a caption button.
-QString buttonSection(QStyle::SubControl control);
+QString ButtonSection(QStyle::SubControl control);
 
 } // namespace skin::frames

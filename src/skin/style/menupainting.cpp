@@ -13,7 +13,7 @@ constexpr QStringView MenuItem = u"MENUITEM";
 constexpr QStringView MainMenu = u"MAINMENU";
 constexpr QStringView Separator = u"MENUSEPARATOR";
 
-SkinState itemState(const QStyleOption *option, bool bar)
+SkinState ItemState(const QStyleOption *option, bool bar)
 {
     if (!(option->state & QStyle::State_Enabled))
         return SkinState::Normal;
@@ -22,14 +22,14 @@ SkinState itemState(const QStyleOption *option, bool bar)
     return option->state & QStyle::State_Selected ? SkinState::Hot : SkinState::Normal;
 }
 
-QColor textColor(const SkinStyle &style, const QStyleOption *option, SkinState state)
+QColor TextColor(const SkinStyle &style, const QStyleOption *option, SkinState state)
 {
     if (!(option->state & QStyle::State_Enabled))
-        return style.skin().fontColor(u"DISABLED");
-    return style.skin().fontColor(MenuItem, state);
+        return style.Skin().FontColor(u"DISABLED");
+    return style.Skin().FontColor(MenuItem, state);
 }
 
-int mnemonicFlags(const SkinStyle &style, const QStyleOption *option, const QWidget *widget)
+int MnemonicFlags(const SkinStyle &style, const QStyleOption *option, const QWidget *widget)
 {
     return Qt::TextShowMnemonic |
            (style.proxy()->styleHint(QStyle::SH_UnderlineShortcut, option, widget) ? 0 : Qt::TextHideMnemonic);
@@ -37,9 +37,9 @@ int mnemonicFlags(const SkinStyle &style, const QStyleOption *option, const QWid
 
 // Where captions start: after the strip, or after a column for icons and
 // checks when some item has one, or at the indent.
-int textLeft(const SkinStyle &style, const QStyleOptionMenuItem *item)
+int TextLeft(const SkinStyle &style, const QStyleOptionMenuItem *item)
 {
-    if (const int strip = iconStripWidth(style, item))
+    if (const int strip = IconStripWidth(style, item))
         return strip + 6;
     if (item->maxIconWidth > 0 || item->menuHasCheckableItems)
         return qMax(item->maxIconWidth, 16) + 8;
@@ -48,56 +48,56 @@ int textLeft(const SkinStyle &style, const QStyleOptionMenuItem *item)
 
 } // namespace
 
-int panelWidth(const SkinStyle &style) { return style.skin().tiles(MainMenu, SkinState::Normal).borders().left(); }
+int PanelWidth(const SkinStyle &style) { return style.Skin().Tiles(MainMenu, SkinState::Normal).Borders().left(); }
 
-int iconStripWidth(const SkinStyle &style, const QStyleOption *option)
+int IconStripWidth(const SkinStyle &style, const QStyleOption *option)
 {
-    const QString &section = style.menuSupport().IcoLineSkin;
-    if (section.isEmpty() || !style.skin().model().hasSection(section))
+    const QString &section = style.MenuSupport().IcoLineSkin;
+    if (section.isEmpty() || !style.Skin().Model().HasSection(section))
         return 0;
     const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
     return qMax(item ? item->maxIconWidth : 0, 16) + 8;
 }
 
-bool drawBarEmptyArea(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *widget)
+bool DrawBarEmptyArea(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *widget)
 {
-    style.skin().drawPiece(painter, MenuLine, SkinState::Normal, widget ? widget->rect() : option->rect);
+    style.Skin().DrawPiece(painter, MenuLine, SkinState::Normal, widget ? widget->rect() : option->rect);
     return true;
 }
 
-bool drawBarItem(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *widget)
+bool DrawBarItem(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *widget)
 {
     const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
     if (!item)
         return false;
     // The bar runs on beneath the item; the menu bar clips us to the item.
-    style.skin().drawPiece(painter, MenuLine, SkinState::Normal, widget ? widget->rect() : option->rect);
-    const SkinState state = itemState(option, true);
-    style.skin().drawPiece(painter, MenuItem, state, option->rect);
+    style.Skin().DrawPiece(painter, MenuLine, SkinState::Normal, widget ? widget->rect() : option->rect);
+    const SkinState state = ItemState(option, true);
+    style.Skin().DrawPiece(painter, MenuItem, state, option->rect);
     painter->save();
-    painter->setPen(textColor(style, option, state));
+    painter->setPen(TextColor(style, option, state));
     painter->setFont(item->font);
-    painter->drawText(option->rect, Qt::AlignCenter | Qt::TextSingleLine | mnemonicFlags(style, option, widget),
+    painter->drawText(option->rect, Qt::AlignCenter | Qt::TextSingleLine | MnemonicFlags(style, option, widget),
                       item->text);
     painter->restore();
     return true;
 }
 
-bool isBarExtension(const QWidget *widget) { return widget && widget->objectName() == u"qt_menubar_ext_button"; }
+bool IsBarExtension(const QWidget *widget) { return widget && widget->objectName() == u"qt_menubar_ext_button"; }
 
-bool drawBarExtension(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *widget)
+bool DrawBarExtension(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *widget)
 {
     const QRect rect = widget ? widget->rect() : option->rect;
-    style.skin().drawPiece(painter, MenuLine, SkinState::Normal, rect);
+    style.Skin().DrawPiece(painter, MenuLine, SkinState::Normal, rect);
     SkinState state = SkinState::Normal;
     if (option->state & (QStyle::State_Sunken | QStyle::State_On))
         state = SkinState::Pressed;
     else if (option->state & QStyle::State_MouseOver)
         state = SkinState::Hot;
     if (state != SkinState::Normal)
-        style.skin().drawPiece(painter, MenuItem, state, rect);
+        style.Skin().DrawPiece(painter, MenuItem, state, rect);
     painter->save();
-    painter->setPen(textColor(style, option, state == SkinState::Pressed ? SkinState::Hot : state));
+    painter->setPen(TextColor(style, option, state == SkinState::Pressed ? SkinState::Hot : state));
     if (widget)
         painter->setFont(widget->font());
     painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("»"));
@@ -105,26 +105,26 @@ bool drawBarExtension(const SkinStyle &style, const QStyleOption *option, QPaint
     return true;
 }
 
-bool drawMenuPanel(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *)
+bool DrawMenuPanel(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *)
 {
-    style.skin().drawPiece(painter, MainMenu, SkinState::Normal, option->rect);
+    style.Skin().DrawPiece(painter, MainMenu, SkinState::Normal, option->rect);
     return true;
 }
 
 namespace {
 
-void drawSeparator(const SkinStyle &style, const QStyleOptionMenuItem *item, QPainter *painter)
+void DrawSeparator(const SkinStyle &style, const QStyleOptionMenuItem *item, QPainter *painter)
 {
     const QRect rect = item->rect;
-    const QSize piece = style.skin().tiles(Separator, SkinState::Normal).size();
+    const QSize piece = style.Skin().Tiles(Separator, SkinState::Normal).Size();
     const int height = qBound(1, piece.height(), rect.height());
-    const int left = rect.left() + iconStripWidth(style, item) + 2;
-    style.skin().drawPiece(painter, Separator, SkinState::Normal,
+    const int left = rect.left() + IconStripWidth(style, item) + 2;
+    style.Skin().DrawPiece(painter, Separator, SkinState::Normal,
                            QRect(left, rect.top() + (rect.height() - height) / 2, rect.right() - 2 - left, height));
 }
 
 // Icon or check mark in the column before the caption.
-void drawItemMark(const SkinStyle &style, const QStyleOptionMenuItem *item, QPainter *painter, const QWidget *widget,
+void DrawItemMark(const SkinStyle &style, const QStyleOptionMenuItem *item, QPainter *painter, const QWidget *widget,
                   SkinState state, const QColor &color, const QRect &column)
 {
     if (!item->icon.isNull()) {
@@ -144,7 +144,7 @@ void drawItemMark(const SkinStyle &style, const QStyleOptionMenuItem *item, QPai
 }
 
 // The caption on the left, its shortcut (after a tab) on the right.
-void drawItemText(const SkinStyle &style, const QStyleOptionMenuItem *item, QPainter *painter, const QWidget *widget,
+void DrawItemText(const SkinStyle &style, const QStyleOptionMenuItem *item, QPainter *painter, const QWidget *widget,
                   const QColor &color, const QRect &textRect)
 {
     QString caption = item->text;
@@ -156,14 +156,14 @@ void drawItemText(const SkinStyle &style, const QStyleOptionMenuItem *item, QPai
     painter->save();
     painter->setPen(color);
     painter->setFont(item->font);
-    const int flags = Qt::AlignVCenter | Qt::TextSingleLine | mnemonicFlags(style, item, widget);
+    const int flags = Qt::AlignVCenter | Qt::TextSingleLine | MnemonicFlags(style, item, widget);
     painter->drawText(textRect, flags | Qt::AlignLeft, caption);
     if (!shortcut.isEmpty())
         painter->drawText(textRect, flags | Qt::AlignRight, shortcut);
     painter->restore();
 }
 
-void drawSubMenuArrow(const SkinStyle &style, const QStyleOptionMenuItem *item, QPainter *painter,
+void DrawSubMenuArrow(const SkinStyle &style, const QStyleOptionMenuItem *item, QPainter *painter,
                       const QWidget *widget, const QColor &color)
 {
     const QRect rect = item->rect;
@@ -179,7 +179,7 @@ void drawSubMenuArrow(const SkinStyle &style, const QStyleOptionMenuItem *item, 
 
 } // namespace
 
-bool drawMenuItem(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *widget)
+bool DrawMenuItem(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *widget)
 {
     const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
     if (!item)
@@ -187,51 +187,51 @@ bool drawMenuItem(const SkinStyle &style, const QStyleOption *option, QPainter *
     if (item->menuItemType == QStyleOptionMenuItem::EmptyArea)
         return true; // the panel is already there
     const QRect rect = item->rect;
-    if (const int strip = iconStripWidth(style, item))
-        style.skin().drawPiece(painter, style.menuSupport().IcoLineSkin, SkinState::Normal,
+    if (const int strip = IconStripWidth(style, item))
+        style.Skin().DrawPiece(painter, style.MenuSupport().IcoLineSkin, SkinState::Normal,
                                QRect(rect.left(), rect.top(), strip, rect.height()));
     if (item->menuItemType == QStyleOptionMenuItem::Separator) {
-        drawSeparator(style, item, painter);
+        DrawSeparator(style, item, painter);
         return true;
     }
 
-    const SkinState state = itemState(option, false);
-    style.skin().drawPiece(painter, MenuItem, state, rect);
-    const QColor color = textColor(style, option, state);
-    const int left = textLeft(style, item);
-    drawItemMark(style, item, painter, widget, state, color, QRect(rect.left(), rect.top(), left - 4, rect.height()));
-    drawItemText(style, item, painter, widget, color,
+    const SkinState state = ItemState(option, false);
+    style.Skin().DrawPiece(painter, MenuItem, state, rect);
+    const QColor color = TextColor(style, option, state);
+    const int left = TextLeft(style, item);
+    DrawItemMark(style, item, painter, widget, state, color, QRect(rect.left(), rect.top(), left - 4, rect.height()));
+    DrawItemText(style, item, painter, widget, color,
                  QRect(rect.left() + left, rect.top(), rect.width() - left - ItemRightRoom, rect.height()));
     if (item->menuItemType == QStyleOptionMenuItem::SubMenu)
-        drawSubMenuArrow(style, item, painter, widget, color);
+        DrawSubMenuArrow(style, item, painter, widget, color);
     return true;
 }
 
-std::optional<QSize> barItemSize(const SkinStyle &, const QStyleOption *, const QSize &size, const QWidget *widget)
+std::optional<QSize> BarItemSize(const SkinStyle &, const QStyleOption *, const QSize &size, const QWidget *widget)
 {
     const int text = widget ? widget->fontMetrics().height() : size.height();
     return QSize(size.width() + 2 * BarItemPadding, qMax(MinItemHeight, qMax(size.height(), text) + 4));
 }
 
-std::optional<QSize> menuItemSize(const SkinStyle &style, const QStyleOption *option, const QSize &size,
+std::optional<QSize> MenuItemSize(const SkinStyle &style, const QStyleOption *option, const QSize &size,
                                   const QWidget *)
 {
     const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
     if (!item)
         return std::nullopt;
     if (item->menuItemType == QStyleOptionMenuItem::Separator) {
-        const int piece = style.skin().tiles(Separator, SkinState::Normal).size().height();
+        const int piece = style.Skin().Tiles(Separator, SkinState::Normal).Size().height();
         return QSize(size.width(), qMax(1, piece) + 6);
     }
-    return QSize(textLeft(style, item) + size.width() + ItemRightRoom, qMax(MinItemHeight, size.height() + 5));
+    return QSize(TextLeft(style, item) + size.width() + ItemRightRoom, qMax(MinItemHeight, size.height() + 5));
 }
 
-std::optional<QRegion> menuMask(const SkinStyle &style, const QSize &size)
+std::optional<QRegion> MenuMask(const SkinStyle &style, const QSize &size)
 {
-    const TileSet &panel = style.skin().tiles(MainMenu, SkinState::Normal);
-    if (panel.builtIn() || !panel.hasTransparentPixels() || size.isEmpty())
+    const TileSet &panel = style.Skin().Tiles(MainMenu, SkinState::Normal);
+    if (panel.BuiltIn() || !panel.HasTransparentPixels() || size.isEmpty())
         return std::nullopt;
-    return QRegion(QBitmap::fromImage(panel.render(size).createAlphaMask()));
+    return QRegion(QBitmap::fromImage(panel.Render(size).createAlphaMask()));
 }
 
 } // namespace skin::menus

@@ -16,22 +16,22 @@ inline constexpr int ItemTextIndent = 10; // before a caption in a list without 
 inline constexpr int ItemRightRoom = 18;  // after the caption: room for a submenu arrow
 inline constexpr int MinItemHeight = 20;  // the MENUITEM pieces' own height
 
-bool drawBarItem(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
-bool drawBarEmptyArea(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
-bool drawMenuPanel(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
-bool drawMenuItem(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
-std::optional<QSize> barItemSize(const SkinStyle &, const QStyleOption *, const QSize &, const QWidget *);
-std::optional<QSize> menuItemSize(const SkinStyle &, const QStyleOption *, const QSize &, const QWidget *);
+bool DrawBarItem(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
+bool DrawBarEmptyArea(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
+bool DrawMenuPanel(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
+bool DrawMenuItem(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
+std::optional<QSize> BarItemSize(const SkinStyle &, const QStyleOption *, const QSize &, const QWidget *);
+std::optional<QSize> MenuItemSize(const SkinStyle &, const QStyleOption *, const QSize &, const QWidget *);
 
 // The menu bar's overflow button, drawn like one of the bar's items.
-bool isBarExtension(const QWidget *widget);
-bool drawBarExtension(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
+bool IsBarExtension(const QWidget *widget);
+bool DrawBarExtension(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
 constexpr int BarExtensionWidth = 18;
 
 // Width of the icon strip, 0 when the skin has no IcoLineSkin section.
-int iconStripWidth(const SkinStyle &style, const QStyleOption *option);
-int panelWidth(const SkinStyle &style);
+int IconStripWidth(const SkinStyle &style, const QStyleOption *option);
+int PanelWidth(const SkinStyle &style);
 // Shape of a drop-down whose MAINMENU piece has transparent pixels.
-std::optional<QRegion> menuMask(const SkinStyle &style, const QSize &size);
+std::optional<QRegion> MenuMask(const SkinStyle &style, const QSize &size);
 
 } // namespace skin::menus

@@ -14,77 +14,77 @@
 
 namespace skin {
 
-SkinEngine *SkinEngine::attach(TsSkinManager *manager)
+SkinEngine *SkinEngine::Attach(TsSkinManager *manager)
 {
     if (!manager)
         return nullptr;
-    if (SkinEngine *engine = of(manager))
+    if (SkinEngine *engine = Of(manager))
         return engine;
     return new SkinEngine(manager);
 }
 
-SkinEngine *SkinEngine::of(const TsSkinManager *manager)
+SkinEngine *SkinEngine::Of(const TsSkinManager *manager)
 {
     return manager ? manager->findChild<SkinEngine *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-SkinEngine::SkinEngine(TsSkinManager *manager) : QObject(manager), m_manager(manager)
+SkinEngine::SkinEngine(TsSkinManager *manager) : QObject(manager), manager_(manager)
 {
-    connect(manager, &TsSkinManager::activeSkinChanged, this, &SkinEngine::follow);
-    connect(manager, &TsSkinManager::switchingOff, this, &SkinEngine::switchOff);
-    follow();
+    connect(manager, &TsSkinManager::ActiveSkinChanged, this, &SkinEngine::Follow);
+    connect(manager, &TsSkinManager::SwitchingOff, this, &SkinEngine::SwitchOff);
+    Follow();
 }
 
-bool SkinEngine::isSkinned(const QWidget *window) const { return recordOf(window) != nullptr; }
+bool SkinEngine::IsSkinned(const QWidget *window) const { return RecordOf(window) != nullptr; }
 
-const SkinnedWindow *SkinEngine::recordOf(const QWidget *window) const
+const SkinnedWindow *SkinEngine::RecordOf(const QWidget *window) const
 {
-    for (const SkinnedWindow &record : m_windows) {
+    for (const SkinnedWindow &record : windows_) {
         if (record.window == window)
             return &record;
     }
     return nullptr;
 }
 
-void SkinEngine::follow()
+void SkinEngine::Follow()
 {
     const std::shared_ptr<const SkinModel> model =
-        m_manager && !m_manager->isSwitchingOff() && m_manager->isDefault() ? m_manager->skin() : nullptr;
-    if (model == m_model)
+        manager_ && !manager_->IsSwitchingOff() && manager_->IsDefault() ? manager_->Skin() : nullptr;
+    if (model == model_)
         return;
-    switchOff();
+    SwitchOff();
     if (!model)
         return;
-    m_model = model;
+    model_ = model;
     // One painter per skin, given with the style to every window and control that takes it.
-    m_painter = std::make_shared<const SkinPainter>(model);
-    m_style = new SkinStyle(m_painter, m_manager->menuSupport());
-    m_style->setParent(this);
-    m_skinning.emplace(m_style, m_painter, *m_manager);
+    painter_ = std::make_shared<const SkinPainter>(model);
+    style_ = new SkinStyle(painter_, manager_->MenuSupport());
+    style_->setParent(this);
+    skinning_.emplace(style_, painter_, *manager_);
     qApp->installEventFilter(this);
     // Windows already on the screen take the skin now.
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window->isVisible())
-            considerWindow(window);
+            ConsiderWindow(window);
     }
-    repaintSkinAwareControls();
+    RepaintSkinAwareControls();
 }
 
-void SkinEngine::switchOff()
+void SkinEngine::SwitchOff()
 {
-    if (!m_model)
+    if (!model_)
         return;
     qApp->removeEventFilter(this);
-    for (const SkinnedWindow &record : m_windows)
-        m_skinning->remove(record);
-    m_windows.clear();
-    m_decided.clear();
-    m_skinning.reset();
-    delete m_style;
-    m_style = nullptr;
-    m_painter.reset();
-    m_model.reset();
-    repaintSkinAwareControls();
+    for (const SkinnedWindow &record : windows_)
+        skinning_->Remove(record);
+    windows_.clear();
+    decided_.clear();
+    skinning_.reset();
+    delete style_;
+    style_ = nullptr;
+    painter_.reset();
+    model_.reset();
+    RepaintSkinAwareControls();
 }
 
 bool SkinEngine::eventFilter(QObject *watched, QEvent *event)
@@ -96,44 +96,44 @@ bool SkinEngine::eventFilter(QObject *watched, QEvent *event)
         // dialogs and menus as soon as they are polished, before they size themselves.
         if (!widget->isWindow()) {
             if (type == QEvent::Polish)
-                considerChild(widget);
+                ConsiderChild(widget);
         } else if (type == QEvent::Show || qobject_cast<QDialog *>(widget) || qobject_cast<QMenu *>(widget)) {
-            considerWindow(widget);
+            ConsiderWindow(widget);
         }
     }
     return false;
 }
 
-void SkinEngine::considerWindow(QWidget *window)
+void SkinEngine::ConsiderWindow(QWidget *window)
 {
-    if (!m_skinning || std::find(m_decided.begin(), m_decided.end(), window) != m_decided.end())
+    if (!skinning_ || std::find(decided_.begin(), decided_.end(), window) != decided_.end())
         return;
-    const bool ownerSkinned = m_skinning->carriesSkin(window->parentWidget());
-    const rules::WindowRule rule = rules::windowRule(window, *m_manager, ownerSkinned);
+    const bool ownerSkinned = skinning_->CarriesSkin(window->parentWidget());
+    const rules::WindowRule rule = rules::RuleFor(window, *manager_, ownerSkinned);
     // A menu whose owner is not skinned yet may still be reached through it.
     if (rule.kind == rules::WindowKind::None && qobject_cast<QMenu *>(window))
         return;
-    std::erase_if(m_decided, [](const QPointer<QWidget> &seen) { return !seen; });
-    m_decided.push_back(window);
+    std::erase_if(decided_, [](const QPointer<QWidget> &seen) { return !seen; });
+    decided_.push_back(window);
     if (rule.kind == rules::WindowKind::None)
         return;
-    std::erase_if(m_windows, [](const SkinnedWindow &record) { return !record.window; });
-    m_windows.push_back(m_skinning->apply(window, rule, [this](QWidget *child) { considerWindow(child); }));
+    std::erase_if(windows_, [](const SkinnedWindow &record) { return !record.window; });
+    windows_.push_back(skinning_->Apply(window, rule, [this](QWidget *child) { ConsiderWindow(child); }));
 }
 
-void SkinEngine::considerChild(QWidget *child)
+void SkinEngine::ConsiderChild(QWidget *child)
 {
     QWidget *parent = child->parentWidget();
-    if (!m_skinning->carriesSkin(parent) || m_skinning->carriesSkin(child))
+    if (!skinning_->CarriesSkin(parent) || skinning_->CarriesSkin(child))
         return;
-    if (const SkinnedWindow *record = recordOf(child->window()))
-        m_skinning->adoptChild(child, record->rule.kind, [this](QWidget *window) { considerWindow(window); });
+    if (const SkinnedWindow *record = RecordOf(child->window()))
+        skinning_->AdoptChild(child, record->rule.kind, [this](QWidget *window) { ConsiderWindow(window); });
 }
 
-void SkinEngine::repaintSkinAwareControls()
+void SkinEngine::RepaintSkinAwareControls()
 {
     for (QWidget *widget : QApplication::allWidgets()) {
-        if (skinSectionOwner(widget))
+        if (SectionOwnerOf(widget))
             widget->update();
     }
 }

@@ -26,11 +26,11 @@ class SkinEngine : public QObject {
     Q_OBJECT
 public:
     // The manager's engine, made on first use; it lives as long as the manager.
-    static SkinEngine *attach(TsSkinManager *manager);
-    static SkinEngine *of(const TsSkinManager *manager);
+    static SkinEngine *Attach(TsSkinManager *manager);
+    static SkinEngine *Of(const TsSkinManager *manager);
 
-    SkinStyle *style() const { return m_style; }
-    bool isSkinned(const QWidget *window) const;
+    SkinStyle *Style() const { return style_; }
+    bool IsSkinned(const QWidget *window) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -38,20 +38,20 @@ protected:
 private:
     explicit SkinEngine(TsSkinManager *manager);
 
-    void follow();
-    void switchOff();
-    void considerWindow(QWidget *window);
-    void considerChild(QWidget *child);
-    const SkinnedWindow *recordOf(const QWidget *window) const;
-    static void repaintSkinAwareControls();
+    void Follow();
+    void SwitchOff();
+    void ConsiderWindow(QWidget *window);
+    void ConsiderChild(QWidget *child);
+    const SkinnedWindow *RecordOf(const QWidget *window) const;
+    static void RepaintSkinAwareControls();
 
-    QPointer<TsSkinManager> m_manager;
-    std::shared_ptr<const SkinModel> m_model;
-    std::shared_ptr<const SkinPainter> m_painter;
-    SkinStyle *m_style = nullptr;
-    std::optional<WindowSkinning> m_skinning;
-    std::vector<SkinnedWindow> m_windows;
-    std::vector<QPointer<QWidget>> m_decided; // each window is looked at once, skinned or not
+    QPointer<TsSkinManager> manager_;
+    std::shared_ptr<const SkinModel> model_;
+    std::shared_ptr<const SkinPainter> painter_;
+    SkinStyle *style_ = nullptr;
+    std::optional<WindowSkinning> skinning_;
+    std::vector<SkinnedWindow> windows_;
+    std::vector<QPointer<QWidget>> decided_; // each window is looked at once, skinned or not
 };
 
 } // namespace skin

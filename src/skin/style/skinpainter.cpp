@@ -5,29 +5,29 @@
 
 namespace skin {
 
-SkinPainter::SkinPainter(std::shared_ptr<const SkinModel> model) : m_model(std::move(model)) {}
+SkinPainter::SkinPainter(std::shared_ptr<const SkinModel> model) : model_(std::move(model)) {}
 
-const TileSet &SkinPainter::tiles(QStringView section, SkinState state) const
+const TileSet &SkinPainter::Tiles(QStringView section, SkinState state) const
 {
     const QString key = section.toString().toUpper() + QLatin1Char('/') + QString::number(int(state));
-    auto found = m_tiles.constFind(key);
-    if (found == m_tiles.constEnd())
-        found = m_tiles.insert(key, TileSet(m_model->piece(section, state)));
+    auto found = tiles_.constFind(key);
+    if (found == tiles_.constEnd())
+        found = tiles_.insert(key, TileSet(model_->Piece(section, state)));
     return *found;
 }
 
-bool SkinPainter::drawPiece(QPainter *painter, QStringView section, SkinState state, const QRect &rect) const
+bool SkinPainter::DrawPiece(QPainter *painter, QStringView section, SkinState state, const QRect &rect) const
 {
-    const TileSet &set = tiles(section, state);
-    if (set.builtIn())
+    const TileSet &set = Tiles(section, state);
+    if (set.BuiltIn())
         return false;
-    set.paint(painter, rect);
+    set.Paint(painter, rect);
     return true;
 }
 
-void SkinPainter::fillBackground(QPainter *painter, QStringView section, SkinState state, const QRect &rect) const
+void SkinPainter::FillBackground(QPainter *painter, QStringView section, SkinState state, const QRect &rect) const
 {
-    if (const std::optional<SkinGradient> gradient = m_model->gradient(section, state)) {
+    if (const std::optional<SkinGradient> gradient = model_->Gradient(section, state)) {
         const QPointF end = gradient->orientation == Qt::Vertical ? QPointF(rect.left(), rect.bottom() + 1)
                                                                   : QPointF(rect.right() + 1, rect.top());
         QLinearGradient brush(rect.topLeft(), end);
@@ -36,7 +36,7 @@ void SkinPainter::fillBackground(QPainter *painter, QStringView section, SkinSta
         painter->fillRect(rect, brush);
         return;
     }
-    painter->fillRect(rect, color(section, state));
+    painter->fillRect(rect, Color(section, state));
 }
 
 } // namespace skin

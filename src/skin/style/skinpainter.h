@@ -18,31 +18,31 @@ class SkinPainter {
 public:
     explicit SkinPainter(std::shared_ptr<const SkinModel> model);
 
-    const SkinModel &model() const { return *m_model; }
-    std::shared_ptr<const SkinModel> sharedModel() const { return m_model; }
+    const SkinModel &Model() const { return *model_; }
+    std::shared_ptr<const SkinModel> SharedModel() const { return model_; }
 
-    const TileSet &tiles(QStringView section, SkinState state) const;
+    const TileSet &Tiles(QStringView section, SkinState state) const;
     // The section's piece over `rect`; false when the skin has no piece for it.
-    bool drawPiece(QPainter *painter, QStringView section, SkinState state, const QRect &rect) const;
+    bool DrawPiece(QPainter *painter, QStringView section, SkinState state, const QRect &rect) const;
     // Gradient when the section has one, else its colour.
-    void fillBackground(QPainter *painter, QStringView section, SkinState state, const QRect &rect) const;
+    void FillBackground(QPainter *painter, QStringView section, SkinState state, const QRect &rect) const;
 
-    QColor color(QStringView section, SkinState state = SkinState::Normal) const
+    QColor Color(QStringView section, SkinState state = SkinState::Normal) const
     {
-        return m_model->color(section, state);
+        return model_->Color(section, state);
     }
-    QColor fontColor(QStringView section, SkinState state = SkinState::Normal) const
+    QColor FontColor(QStringView section, SkinState state = SkinState::Normal) const
     {
-        return m_model->fontColor(section, state);
+        return model_->FontColor(section, state);
     }
-    int intValue(QStringView section, QStringView key, int fallback) const
+    int IntValue(QStringView section, QStringView key, int fallback) const
     {
-        return m_model->options().intValue(section, key).value_or(fallback);
+        return model_->Options().IntValue(section, key).value_or(fallback);
     }
 
 private:
-    std::shared_ptr<const SkinModel> m_model;
-    mutable QHash<QString, TileSet> m_tiles;
+    std::shared_ptr<const SkinModel> model_;
+    mutable QHash<QString, TileSet> tiles_;
 };
 
 } // namespace skin

@@ -4,27 +4,27 @@
 
 namespace skin {
 
-QPalette windowPalette(const SkinPainter &skin, QStringView windowSection)
+QPalette WindowPalette(const SkinPainter &skin, QStringView windowSection)
 {
-    const QColor face = skin.color(windowSection);
+    const QColor face = skin.Color(windowSection);
     QPalette palette(face, face); // light, dark and the rest derived from the face
-    const QColor text = skin.fontColor(windowSection);
+    const QColor text = skin.FontColor(windowSection);
     palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::ButtonText, skin.fontColor(u"BUTTON"));
-    palette.setColor(QPalette::Base, skin.color(u"EDIT"));
-    palette.setColor(QPalette::AlternateBase, skin.color(u"GRID"));
-    palette.setColor(QPalette::Text, skin.fontColor(u"EDIT"));
-    palette.setColor(QPalette::Highlight, skin.color(u"SELECTION"));
-    palette.setColor(QPalette::HighlightedText, skin.fontColor(u"SELECTION"));
-    palette.setColor(QPalette::ToolTipBase, skin.color(u"HINT"));
-    palette.setColor(QPalette::ToolTipText, skin.fontColor(u"HINT"));
-    palette.setColor(QPalette::Link, skin.fontColor(u"WEBLABEL"));
-    palette.setColor(QPalette::LinkVisited, skin.fontColor(u"WEBLABEL", SkinState::Hot));
-    QColor placeholder = skin.fontColor(u"EDIT");
+    palette.setColor(QPalette::ButtonText, skin.FontColor(u"BUTTON"));
+    palette.setColor(QPalette::Base, skin.Color(u"EDIT"));
+    palette.setColor(QPalette::AlternateBase, skin.Color(u"GRID"));
+    palette.setColor(QPalette::Text, skin.FontColor(u"EDIT"));
+    palette.setColor(QPalette::Highlight, skin.Color(u"SELECTION"));
+    palette.setColor(QPalette::HighlightedText, skin.FontColor(u"SELECTION"));
+    palette.setColor(QPalette::ToolTipBase, skin.Color(u"HINT"));
+    palette.setColor(QPalette::ToolTipText, skin.FontColor(u"HINT"));
+    palette.setColor(QPalette::Link, skin.FontColor(u"WEBLABEL"));
+    palette.setColor(QPalette::LinkVisited, skin.FontColor(u"WEBLABEL", SkinState::Hot));
+    QColor placeholder = skin.FontColor(u"EDIT");
     placeholder.setAlpha(128);
     palette.setColor(QPalette::PlaceholderText, placeholder);
 
-    const QColor disabled = skin.fontColor(u"DISABLED");
+    const QColor disabled = skin.FontColor(u"DISABLED");
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, disabled);
     return palette;

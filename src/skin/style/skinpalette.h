@@ -11,6 +11,6 @@ class SkinPainter;
 // ("FORM", "DIALOG", "MAINMENU"), with edits, selection, hints and disabled
 // text from their own sections. Button is the window colour too, as the
 // button face is the window face of the original look.
-QPalette windowPalette(const SkinPainter &skin, QStringView windowSection);
+QPalette WindowPalette(const SkinPainter &skin, QStringView windowSection);
 
 } // namespace skin

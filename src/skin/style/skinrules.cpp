@@ -12,21 +12,21 @@
 namespace skin::rules {
 namespace {
 
-bool isSkinAware(const QWidget *widget) { return skinSectionOwner(widget) != nullptr; }
+bool IsSkinAware(const QWidget *widget) { return SectionOwnerOf(widget) != nullptr; }
 
-bool namedByThirdParty(const QWidget *widget, const TsSkinManager &manager)
+bool NamedByThirdParty(const QWidget *widget, const TsSkinManager &manager)
 {
-    if (!(manager.skinningRules() & TsSkinManager::srThirdParty))
+    if (!(manager.SkinningRules() & TsSkinManager::srThirdParty))
         return false;
     const QString name = QString::fromLatin1(widget->metaObject()->className());
     for (int kind = 0; kind < TsThirdPartyLists::KindCount; ++kind) {
-        if (manager.isThirdPartyClass(TsThirdPartyLists::Kind(kind), name))
+        if (manager.IsThirdPartyClass(TsThirdPartyLists::Kind(kind), name))
             return true;
     }
     return false;
 }
 
-bool hasNativeFrame(const QWidget *window)
+bool HasNativeFrame(const QWidget *window)
 {
     const Qt::WindowType type = window->windowType();
     return (type == Qt::Window || type == Qt::Dialog) && !(window->windowFlags() & Qt::FramelessWindowHint);
@@ -34,27 +34,27 @@ bool hasNativeFrame(const QWidget *window)
 
 } // namespace
 
-WindowRule windowRule(const QWidget *window, const TsSkinManager &manager, bool ownerSkinned)
+WindowRule RuleFor(const QWidget *window, const TsSkinManager &manager, bool ownerSkinned)
 {
     if (qobject_cast<const QMenu *>(window)) {
-        if (manager.skinnedPopups() && (ownerSkinned || !window->parentWidget()))
+        if (manager.SkinnedPopups() && (ownerSkinned || !window->parentWidget()))
             return {WindowKind::Popup, QStringLiteral("MAINMENU"), false};
         return {};
     }
     if (const auto *form = qobject_cast<const windowing::TForm *>(window)) {
-        if (!(manager.skinningRules() & TsSkinManager::srStdForms) || form->Tag() == ExcludedTag)
+        if (!(manager.SkinningRules() & TsSkinManager::srStdForms) || form->Tag() == ExcludedTag)
             return {};
-        return {WindowKind::Form, QStringLiteral("FORM"), hasNativeFrame(window)};
+        return {WindowKind::Form, QStringLiteral("FORM"), HasNativeFrame(window)};
     }
     if (qobject_cast<const QDialog *>(window)) {
-        if (!(manager.skinningRules() & TsSkinManager::srStdDialogs))
+        if (!(manager.SkinningRules() & TsSkinManager::srStdDialogs))
             return {};
-        return {WindowKind::Dialog, QStringLiteral("DIALOG"), hasNativeFrame(window)};
+        return {WindowKind::Dialog, QStringLiteral("DIALOG"), HasNativeFrame(window)};
     }
     return {};
 }
 
-bool childTakesSkin(const QWidget *child, WindowKind kind, const TsSkinManager &manager)
+bool ChildTakesSkin(const QWidget *child, WindowKind kind, const TsSkinManager &manager)
 {
     if (kind == WindowKind::Dialog)
         return true;
@@ -62,7 +62,7 @@ bool childTakesSkin(const QWidget *child, WindowKind kind, const TsSkinManager &
     if (qobject_cast<const QMenuBar *>(child) || qobject_cast<const QMenu *>(child) ||
         qobject_cast<const QMenuBar *>(parent) || qobject_cast<const QMenu *>(parent))
         return true;
-    if (isSkinAware(child) || namedByThirdParty(child, manager))
+    if (IsSkinAware(child) || NamedByThirdParty(child, manager))
         return true;
     if (const auto *main = qobject_cast<const QMainWindow *>(parent); main && main->centralWidget() == child)
         return true;

@@ -14,7 +14,7 @@ public:
 };
 
 // The skin section of a skin-aware control; null for any other widget.
-inline const SkinSectionOwner *skinSectionOwner(const QObject *widget)
+inline const SkinSectionOwner *SectionOwnerOf(const QObject *widget)
 {
     return dynamic_cast<const SkinSectionOwner *>(widget);
 }

@@ -13,53 +13,53 @@
 namespace skin {
 namespace {
 
-bool drawNothing(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *) { return true; }
+bool DrawNothing(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *) { return true; }
 
-const std::map<QStyle::PrimitiveElement, DrawHandler> &primitiveHandlers()
+const std::map<QStyle::PrimitiveElement, DrawHandler> &PrimitiveHandlers()
 {
     static const std::map<QStyle::PrimitiveElement, DrawHandler> table{
-        {QStyle::PE_Widget, &frames::drawWidgetBackground},
-        {QStyle::PE_FrameWindow, &frames::drawFrameWindow},
-        {QStyle::PE_PanelMenuBar, &drawNothing},
-        {QStyle::PE_PanelMenu, &menus::drawMenuPanel},
-        {QStyle::PE_FrameMenu, &drawNothing},
-        {QStyle::PE_PanelButtonCommand, &buttons::drawPushButtonPanel},
+        {QStyle::PE_Widget, &frames::DrawWidgetBackground},
+        {QStyle::PE_FrameWindow, &frames::DrawFrameWindow},
+        {QStyle::PE_PanelMenuBar, &DrawNothing},
+        {QStyle::PE_PanelMenu, &menus::DrawMenuPanel},
+        {QStyle::PE_FrameMenu, &DrawNothing},
+        {QStyle::PE_PanelButtonCommand, &buttons::DrawPushButtonPanel},
     };
     return table;
 }
 
-const std::map<QStyle::ControlElement, DrawHandler> &controlHandlers()
+const std::map<QStyle::ControlElement, DrawHandler> &ControlHandlers()
 {
     static const std::map<QStyle::ControlElement, DrawHandler> table{
-        {QStyle::CE_MenuBarEmptyArea, &menus::drawBarEmptyArea},
-        {QStyle::CE_MenuBarItem, &menus::drawBarItem},
-        {QStyle::CE_MenuItem, &menus::drawMenuItem},
-        {QStyle::CE_MenuEmptyArea, &drawNothing},
-        {QStyle::CE_PushButtonLabel, &buttons::drawPushButtonLabel},
+        {QStyle::CE_MenuBarEmptyArea, &menus::DrawBarEmptyArea},
+        {QStyle::CE_MenuBarItem, &menus::DrawBarItem},
+        {QStyle::CE_MenuItem, &menus::DrawMenuItem},
+        {QStyle::CE_MenuEmptyArea, &DrawNothing},
+        {QStyle::CE_PushButtonLabel, &buttons::DrawPushButtonLabel},
     };
     return table;
 }
 
-const std::map<QStyle::ComplexControl, ComplexHandler> &complexHandlers()
+const std::map<QStyle::ComplexControl, ComplexHandler> &ComplexHandlers()
 {
     static const std::map<QStyle::ComplexControl, ComplexHandler> table{
-        {QStyle::CC_TitleBar, &frames::drawTitleBar},
-        {QStyle::CC_ToolButton, &buttons::drawToolButton},
+        {QStyle::CC_TitleBar, &frames::DrawTitleBar},
+        {QStyle::CC_ToolButton, &buttons::DrawToolButton},
     };
     return table;
 }
 
-const std::map<QStyle::ContentsType, SizeHandler> &sizeHandlers()
+const std::map<QStyle::ContentsType, SizeHandler> &SizeHandlers()
 {
     static const std::map<QStyle::ContentsType, SizeHandler> table{
-        {QStyle::CT_MenuBarItem, &menus::barItemSize},
-        {QStyle::CT_MenuItem, &menus::menuItemSize},
+        {QStyle::CT_MenuBarItem, &menus::BarItemSize},
+        {QStyle::CT_MenuItem, &menus::MenuItemSize},
     };
     return table;
 }
 
 template <class Table, class Key>
-auto handlerFor(const Table &table, Key key) -> typename Table::mapped_type
+auto HandlerFor(const Table &table, Key key) -> typename Table::mapped_type
 {
     const auto found = table.find(key);
     return found == table.end() ? nullptr : found->second;
@@ -68,33 +68,33 @@ auto handlerFor(const Table &table, Key key) -> typename Table::mapped_type
 } // namespace
 
 SkinStyle::SkinStyle(std::shared_ptr<const SkinPainter> skin, const TsMenuSupport &menuSupport)
-    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), m_skin(std::move(skin)), m_menuSupport(menuSupport)
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), skin_(std::move(skin)), menuSupport_(menuSupport)
 {
     setObjectName(QStringLiteral("skin"));
 }
 
-QString SkinStyle::windowSectionOf(const QWidget *widget) const
+QString SkinStyle::WindowSectionOf(const QWidget *widget) const
 {
     const QWidget *window = widget ? widget->window() : nullptr;
-    for (const auto &[skinned, section] : m_windowSections) {
+    for (const auto &[skinned, section] : windowSections_) {
         if (window && skinned == window)
             return section;
     }
     return QStringLiteral("FORM");
 }
 
-void SkinStyle::setWindowSection(const QWidget *window, const QString &section)
+void SkinStyle::SetWindowSection(const QWidget *window, const QString &section)
 {
     // Windows gone meanwhile leave null entries; drop them with the old one.
-    std::erase_if(m_windowSections, [window](const auto &entry) { return !entry.first || entry.first == window; });
+    std::erase_if(windowSections_, [window](const auto &entry) { return !entry.first || entry.first == window; });
     if (!section.isEmpty())
-        m_windowSections.emplace_back(window, section);
+        windowSections_.emplace_back(window, section);
 }
 
 void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                               const QWidget *widget) const
 {
-    if (DrawHandler handler = handlerFor(primitiveHandlers(), element);
+    if (DrawHandler handler = HandlerFor(PrimitiveHandlers(), element);
         handler && handler(*this, option, painter, widget))
         return;
     QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -103,7 +103,7 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
 void SkinStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                             const QWidget *widget) const
 {
-    if (DrawHandler handler = handlerFor(controlHandlers(), element);
+    if (DrawHandler handler = HandlerFor(ControlHandlers(), element);
         handler && handler(*this, option, painter, widget))
         return;
     QProxyStyle::drawControl(element, option, painter, widget);
@@ -112,7 +112,7 @@ void SkinStyle::drawControl(ControlElement element, const QStyleOption *option, 
 void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                                    const QWidget *widget) const
 {
-    if (ComplexHandler handler = handlerFor(complexHandlers(), control);
+    if (ComplexHandler handler = HandlerFor(ComplexHandlers(), control);
         handler && handler(*this, option, painter, widget))
         return;
     QProxyStyle::drawComplexControl(control, option, painter, widget);
@@ -123,7 +123,7 @@ QRect SkinStyle::subControlRect(ComplexControl control, const QStyleOptionComple
 {
     if (control == CC_TitleBar) {
         if (const auto *title = qstyleoption_cast<const QStyleOptionTitleBar *>(option))
-            return frames::titleBarRect(*this, title, subControl);
+            return frames::TitleBarRect(*this, title, subControl);
     }
     return QProxyStyle::subControlRect(control, option, subControl, widget);
 }
@@ -151,13 +151,13 @@ int SkinStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const
     case PM_MenuBarItemSpacing:
     case PM_MenuHMargin:
     case PM_MenuVMargin: return 0;
-    case PM_MenuPanelWidth: return menus::panelWidth(*this);
+    case PM_MenuPanelWidth: return menus::PanelWidth(*this);
     case PM_ToolBarExtensionExtent:
         if (widget && widget->inherits("QMenuBar"))
             return menus::BarExtensionWidth;
         return QProxyStyle::pixelMetric(metric, option, widget);
     case PM_TitleBarHeight:
-        return m_skin->intValue(u"FORMTITLE", u"HEIGHT", QProxyStyle::pixelMetric(metric, option, widget));
+        return skin_->IntValue(u"FORMTITLE", u"HEIGHT", QProxyStyle::pixelMetric(metric, option, widget));
     default: return QProxyStyle::pixelMetric(metric, option, widget);
     }
 }
@@ -165,7 +165,7 @@ int SkinStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const
 QSize SkinStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                                   const QWidget *widget) const
 {
-    if (SizeHandler handler = handlerFor(sizeHandlers(), type)) {
+    if (SizeHandler handler = HandlerFor(SizeHandlers(), type)) {
         if (const std::optional<QSize> result = handler(*this, option, size, widget))
             return *result;
     }
@@ -177,7 +177,7 @@ int SkinStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidg
 {
     switch (hint) {
     case SH_Menu_Mask:
-        if (const std::optional<QRegion> mask = menus::menuMask(*this, option ? option->rect.size() : QSize())) {
+        if (const std::optional<QRegion> mask = menus::MenuMask(*this, option ? option->rect.size() : QSize())) {
             if (auto *data = qstyleoption_cast<QStyleHintReturnMask *>(returnData))
                 data->region = *mask;
             return 1;

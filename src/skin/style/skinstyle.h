@@ -21,13 +21,13 @@ class SkinStyle : public QProxyStyle {
 public:
     SkinStyle(std::shared_ptr<const SkinPainter> skin, const TsMenuSupport &menuSupport);
 
-    const SkinPainter &skin() const { return *m_skin; }
-    std::shared_ptr<const SkinPainter> painter() const { return m_skin; }
-    const TsMenuSupport &menuSupport() const { return m_menuSupport; }
+    const SkinPainter &Skin() const { return *skin_; }
+    std::shared_ptr<const SkinPainter> Painter() const { return skin_; }
+    const TsMenuSupport &MenuSupport() const { return menuSupport_; }
     // The section a widget's window is drawn with ("FORM", "DIALOG"), as the
     // window's skinning set it.
-    QString windowSectionOf(const QWidget *widget) const;
-    void setWindowSection(const QWidget *window, const QString &section);
+    QString WindowSectionOf(const QWidget *widget) const;
+    void SetWindowSection(const QWidget *window, const QString &section);
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
@@ -47,9 +47,9 @@ public:
                   QStyleHintReturn *returnData = nullptr) const override;
 
 private:
-    std::shared_ptr<const SkinPainter> m_skin;
-    TsMenuSupport m_menuSupport;
-    std::vector<std::pair<QPointer<const QWidget>, QString>> m_windowSections;
+    std::shared_ptr<const SkinPainter> skin_;
+    TsMenuSupport menuSupport_;
+    std::vector<std::pair<QPointer<const QWidget>, QString>> windowSections_;
 };
 
 // Signatures of the handlers in the dispatch tables; a handler returns false

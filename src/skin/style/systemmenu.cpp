@@ -9,70 +9,70 @@
 
 namespace skin {
 
-SystemMenu::SystemMenu(WindowFrame *frame) : QObject(frame), m_frame(frame)
+SystemMenu::SystemMenu(WindowFrame *frame) : QObject(frame), frame_(frame)
 {
-    QWidget *window = frame->window();
+    QWidget *window = frame->Window();
     const auto item = [this](const QString &text, auto act) {
         auto *action = new QAction(text, this);
         // After the menu has closed and let go of the pointer and keys.
         connect(action, &QAction::triggered, this,
-                [this, act] { QTimer::singleShot(0, m_frame, [frame = m_frame, act] { act(frame); }); });
+                [this, act] { QTimer::singleShot(0, frame_, [frame = frame_, act] { act(frame); }); });
         return action;
     };
-    m_restore = item(QStringLiteral("&Восстановить"), [](WindowFrame *f) { f->restore(); });
-    m_move = item(QStringLiteral("&Переместить"), [](WindowFrame *f) { f->startKeyboardDrag(false); });
-    m_size = item(QStringLiteral("&Размер"), [](WindowFrame *f) { f->startKeyboardDrag(true); });
-    m_minimize = item(QStringLiteral("&Свернуть"), [](WindowFrame *f) { f->minimize(); });
-    m_maximize = item(QStringLiteral("Р&азвернуть"), [](WindowFrame *f) { f->toggleMaximized(); });
-    m_close = item(QStringLiteral("&Закрыть"), [](WindowFrame *f) { f->window()->close(); });
-    m_close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    m_close->setShortcutContext(Qt::WindowShortcut);
-    window->addAction(m_close);
-    m_open = new QAction(this);
-    m_open->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Space));
-    m_open->setShortcutContext(Qt::WindowShortcut);
-    connect(m_open, &QAction::triggered, this, &SystemMenu::popupFromKeyboard);
-    window->addAction(m_open);
+    restore_ = item(QStringLiteral("&Восстановить"), [](WindowFrame *f) { f->Restore(); });
+    move_ = item(QStringLiteral("&Переместить"), [](WindowFrame *f) { f->StartKeyboardDrag(false); });
+    size_ = item(QStringLiteral("&Размер"), [](WindowFrame *f) { f->StartKeyboardDrag(true); });
+    minimize_ = item(QStringLiteral("&Свернуть"), [](WindowFrame *f) { f->Minimize(); });
+    maximize_ = item(QStringLiteral("Р&азвернуть"), [](WindowFrame *f) { f->ToggleMaximized(); });
+    close_ = item(QStringLiteral("&Закрыть"), [](WindowFrame *f) { f->Window()->close(); });
+    close_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    close_->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(close_);
+    open_ = new QAction(this);
+    open_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Space));
+    open_->setShortcutContext(Qt::WindowShortcut);
+    connect(open_, &QAction::triggered, this, &SystemMenu::PopupFromKeyboard);
+    window->addAction(open_);
 }
 
-SystemMenu::~SystemMenu() { delete m_menu; }
+SystemMenu::~SystemMenu() { delete menu_; }
 
-QMenu *SystemMenu::menu()
+QMenu *SystemMenu::Menu()
 {
-    if (!m_menu) {
+    if (!menu_) {
         // A child of the window: it takes the window's skin when polished.
-        m_menu = new QMenu(m_frame->window());
-        m_menu->setObjectName(QStringLiteral("skinSystemMenu"));
-        m_menu->addActions({m_restore, m_move, m_size, m_minimize, m_maximize});
-        m_menu->addSeparator();
-        m_menu->addAction(m_close);
-        connect(m_menu, &QMenu::aboutToShow, this, &SystemMenu::updateItems);
+        menu_ = new QMenu(frame_->Window());
+        menu_->setObjectName(QStringLiteral("skinSystemMenu"));
+        menu_->addActions({restore_, move_, size_, minimize_, maximize_});
+        menu_->addSeparator();
+        menu_->addAction(close_);
+        connect(menu_, &QMenu::aboutToShow, this, &SystemMenu::UpdateItems);
     }
-    return m_menu;
+    return menu_;
 }
 
-void SystemMenu::updateItems()
+void SystemMenu::UpdateItems()
 {
-    const QWidget *window = m_frame->window();
+    const QWidget *window = frame_->Window();
     const bool maximized = window->isMaximized(), minimized = window->isMinimized();
-    m_restore->setEnabled(maximized || minimized);
-    m_move->setEnabled(!maximized && !minimized);
-    m_size->setEnabled(m_frame->isResizable() && !minimized);
-    m_minimize->setEnabled(m_frame->canMinimize() && !minimized);
-    m_maximize->setEnabled(m_frame->canMaximize() && !maximized);
-    m_close->setEnabled(m_frame->canClose());
+    restore_->setEnabled(maximized || minimized);
+    move_->setEnabled(!maximized && !minimized);
+    size_->setEnabled(frame_->IsResizable() && !minimized);
+    minimize_->setEnabled(frame_->CanMinimize() && !minimized);
+    maximize_->setEnabled(frame_->CanMaximize() && !maximized);
+    close_->setEnabled(frame_->CanClose());
 }
 
-void SystemMenu::popup(QPoint global) { menu()->popup(global); }
+void SystemMenu::Popup(QPoint global) { Menu()->popup(global); }
 
-void SystemMenu::popupFromKeyboard()
+void SystemMenu::PopupFromKeyboard()
 {
-    const QRect title = m_frame->titleBarRect();
-    popup(m_frame->window()->mapToGlobal(QPoint(title.left(), title.bottom() + 1)));
+    const QRect title = frame_->TitleBarRect();
+    Popup(frame_->Window()->mapToGlobal(QPoint(title.left(), title.bottom() + 1)));
     // The first item that can be used is chosen, as with any menu opened by a key.
-    for (QAction *action : menu()->actions()) {
+    for (QAction *action : Menu()->actions()) {
         if (action->isEnabled() && !action->isSeparator()) {
-            menu()->setActiveAction(action);
+            Menu()->setActiveAction(action);
             break;
         }
     }

@@ -21,24 +21,24 @@ public:
     ~SystemMenu() override;
 
     // Opens the menu with its top-left corner at `global`.
-    void popup(QPoint global);
+    void Popup(QPoint global);
     // Below the title-bar icon, as the keyboard opens it.
-    void popupFromKeyboard();
+    void PopupFromKeyboard();
     // The menu, made on first use (for tests).
-    QMenu *menu();
+    QMenu *Menu();
 
 private:
-    void updateItems();
+    void UpdateItems();
 
-    WindowFrame *m_frame;
-    QPointer<QMenu> m_menu;
-    QAction *m_restore = nullptr;
-    QAction *m_move = nullptr;
-    QAction *m_size = nullptr;
-    QAction *m_minimize = nullptr;
-    QAction *m_maximize = nullptr;
-    QAction *m_close = nullptr;
-    QAction *m_open = nullptr;
+    WindowFrame *frame_;
+    QPointer<QMenu> menu_;
+    QAction *restore_ = nullptr;
+    QAction *move_ = nullptr;
+    QAction *size_ = nullptr;
+    QAction *minimize_ = nullptr;
+    QAction *maximize_ = nullptr;
+    QAction *close_ = nullptr;
+    QAction *open_ = nullptr;
 };
 
 } // namespace skin

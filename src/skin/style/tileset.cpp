@@ -6,7 +6,7 @@ namespace skin {
 namespace {
 
 // Shares `room` between two borders in their proportion when they do not fit.
-void fitPair(int &first, int &second, int room)
+void FitPair(int &first, int &second, int room)
 {
     const int sum = first + second;
     if (sum <= room)
@@ -17,22 +17,22 @@ void fitPair(int &first, int &second, int room)
 
 } // namespace
 
-TileSet::TileSet(const SkinPiece &piece) : m_borders(piece.borders), m_tiled(piece.tiled), m_builtIn(piece.builtIn)
+TileSet::TileSet(const SkinPiece &piece) : borders_(piece.borders), tiled_(piece.tiled), builtIn_(piece.builtIn)
 {
-    const QImage picture = piece.picture().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage picture = piece.Picture().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull())
         return;
     for (int y = 0; y < picture.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
         for (int x = 0; x < picture.width(); ++x) {
             const int alpha = qAlpha(line[x]);
-            m_empty = m_empty && alpha == 0;
-            m_hasTransparency = m_hasTransparency || alpha < 255;
+            empty_ = empty_ && alpha == 0;
+            hasTransparency_ = hasTransparency_ || alpha < 255;
         }
     }
-    m_pixmap = QPixmap::fromImage(picture);
+    pixmap_ = QPixmap::fromImage(picture);
 
-    const QMargins b = m_borders;
+    const QMargins b = borders_;
     auto cut = [&](int x0, int y0, int w, int h) {
         QRegion region;
         for (int y = 0; y < h; ++y)
@@ -42,42 +42,42 @@ TileSet::TileSet(const SkinPiece &piece) : m_borders(piece.borders), m_tiled(pie
         return region;
     };
     const int w = picture.width(), h = picture.height();
-    m_cutTopLeft = cut(0, 0, b.left(), b.top());
-    m_cutTopRight = cut(w - b.right(), 0, b.right(), b.top());
-    m_cutBottomLeft = cut(0, h - b.bottom(), b.left(), b.bottom());
-    m_cutBottomRight = cut(w - b.right(), h - b.bottom(), b.right(), b.bottom());
+    cutTopLeft_ = cut(0, 0, b.left(), b.top());
+    cutTopRight_ = cut(w - b.right(), 0, b.right(), b.top());
+    cutBottomLeft_ = cut(0, h - b.bottom(), b.left(), b.bottom());
+    cutBottomRight_ = cut(w - b.right(), h - b.bottom(), b.right(), b.bottom());
 }
 
-QRegion TileSet::cornerShape(const QRect &target) const
+QRegion TileSet::CornerShape(const QRect &target) const
 {
-    const QMargins b = m_borders;
+    const QMargins b = borders_;
     const bool opaque =
-        m_cutTopLeft.isEmpty() && m_cutTopRight.isEmpty() && m_cutBottomLeft.isEmpty() && m_cutBottomRight.isEmpty();
+        cutTopLeft_.isEmpty() && cutTopRight_.isEmpty() && cutBottomLeft_.isEmpty() && cutBottomRight_.isEmpty();
     if (opaque || target.width() < b.left() + b.right() || target.height() < b.top() + b.bottom())
         return QRegion();
     QRegion shape(target);
-    shape -= m_cutTopLeft.translated(target.topLeft());
-    shape -= m_cutTopRight.translated(target.right() + 1 - b.right(), target.top());
-    shape -= m_cutBottomLeft.translated(target.left(), target.bottom() + 1 - b.bottom());
-    shape -= m_cutBottomRight.translated(target.right() + 1 - b.right(), target.bottom() + 1 - b.bottom());
+    shape -= cutTopLeft_.translated(target.topLeft());
+    shape -= cutTopRight_.translated(target.right() + 1 - b.right(), target.top());
+    shape -= cutBottomLeft_.translated(target.left(), target.bottom() + 1 - b.bottom());
+    shape -= cutBottomRight_.translated(target.right() + 1 - b.right(), target.bottom() + 1 - b.bottom());
     return shape;
 }
 
-QMargins TileSet::bordersFor(QSize target) const
+QMargins TileSet::BordersFor(QSize target) const
 {
-    int left = m_borders.left(), right = m_borders.right();
-    int top = m_borders.top(), bottom = m_borders.bottom();
-    fitPair(left, right, target.width());
-    fitPair(top, bottom, target.height());
+    int left = borders_.left(), right = borders_.right();
+    int top = borders_.top(), bottom = borders_.bottom();
+    FitPair(left, right, target.width());
+    FitPair(top, bottom, target.height());
     return QMargins(left, top, right, bottom);
 }
 
-void TileSet::paint(QPainter *painter, const QRect &target) const
+void TileSet::Paint(QPainter *painter, const QRect &target) const
 {
-    if (isNull() || m_empty || target.isEmpty())
+    if (IsNull() || empty_ || target.isEmpty())
         return;
-    const QMargins m = bordersFor(target.size());
-    const QSize size = m_pixmap.size();
+    const QMargins m = BordersFor(target.size());
+    const QSize size = pixmap_.size();
     const int sx[] = {0, m.left(), size.width() - m.right(), size.width()};
     const int sy[] = {0, m.top(), size.height() - m.bottom(), size.height()};
     const int tx[] = {target.left(), target.left() + m.left(), target.right() + 1 - m.right(), target.right() + 1};
@@ -92,22 +92,22 @@ void TileSet::paint(QPainter *painter, const QRect &target) const
             if (from.isEmpty() || to.isEmpty())
                 continue;
             if (from.size() == to.size())
-                painter->drawPixmap(to.topLeft(), m_pixmap, from); // corners: always 1:1
-            else if (m_tiled)
-                painter->drawTiledPixmap(to, m_pixmap.copy(from));
+                painter->drawPixmap(to.topLeft(), pixmap_, from); // corners: always 1:1
+            else if (tiled_)
+                painter->drawTiledPixmap(to, pixmap_.copy(from));
             else
-                painter->drawPixmap(to, m_pixmap, from);
+                painter->drawPixmap(to, pixmap_, from);
         }
     }
     painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
-QImage TileSet::render(QSize size) const
+QImage TileSet::Render(QSize size) const
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    paint(&painter, image.rect());
+    Paint(&painter, image.rect());
     return image;
 }
 

@@ -19,31 +19,31 @@ public:
     TileSet() = default;
     explicit TileSet(const SkinPiece &piece);
 
-    bool isNull() const { return m_pixmap.isNull(); }
-    QSize size() const { return m_pixmap.size(); }
-    QMargins borders() const { return m_borders; }
-    bool builtIn() const { return m_builtIn; }
+    bool IsNull() const { return pixmap_.isNull(); }
+    QSize Size() const { return pixmap_.size(); }
+    QMargins Borders() const { return borders_; }
+    bool BuiltIn() const { return builtIn_; }
 
-    void paint(QPainter *painter, const QRect &target) const;
+    void Paint(QPainter *painter, const QRect &target) const;
     // The piece drawn at a size on a transparent ground.
-    QImage render(QSize size) const;
+    QImage Render(QSize size) const;
     // True when every pixel of the piece is transparent ("nothing drawn").
-    bool isEmpty() const { return m_empty; }
-    bool hasTransparentPixels() const { return m_hasTransparency; }
+    bool IsEmpty() const { return empty_; }
+    bool HasTransparentPixels() const { return hasTransparency_; }
     // The target less the transparent pixels of the corners, which are drawn
     // 1:1 and so keep their shape; empty when the corners are opaque.
-    QRegion cornerShape(const QRect &target) const;
+    QRegion CornerShape(const QRect &target) const;
 
 private:
-    QMargins bordersFor(QSize target) const;
+    QMargins BordersFor(QSize target) const;
 
-    QRegion m_cutTopLeft, m_cutTopRight, m_cutBottomLeft, m_cutBottomRight; // in corner coordinates
-    QPixmap m_pixmap;
-    QMargins m_borders;
-    bool m_tiled = false;
-    bool m_builtIn = false;
-    bool m_empty = true;
-    bool m_hasTransparency = false;
+    QRegion cutTopLeft_, cutTopRight_, cutBottomLeft_, cutBottomRight_; // in corner coordinates
+    QPixmap pixmap_;
+    QMargins borders_;
+    bool tiled_ = false;
+    bool builtIn_ = false;
+    bool empty_ = true;
+    bool hasTransparency_ = false;
 };
 
 } // namespace skin

@@ -23,7 +23,7 @@ constexpr int KeyStep = 8; // pixels per arrow key in a keyboard move
 constexpr QStyle::SubControl CaptionButtons[] = {QStyle::SC_TitleBarCloseButton, QStyle::SC_TitleBarMaxButton,
                                                  QStyle::SC_TitleBarNormalButton, QStyle::SC_TitleBarMinButton};
 
-Qt::CursorShape cursorFor(Qt::Edges edges)
+Qt::CursorShape CursorFor(Qt::Edges edges)
 {
     const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
     const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
@@ -40,133 +40,132 @@ Qt::CursorShape cursorFor(Qt::Edges edges)
 
 WindowFrame::WindowFrame(QWidget *window, std::shared_ptr<const SkinPainter> skin, const QString &section,
                          Qt::WindowFlags flags)
-    : QObject(window), m_window(window), m_skin(std::move(skin)), m_section(section), m_flags(flags)
+    : QObject(window), window_(window), skin_(std::move(skin)), section_(section), flags_(flags)
 {
-    m_borders = m_skin->tiles(section, SkinState::Normal).borders();
-    m_titleHeight = m_skin->intValue(TitleSection, u"HEIGHT", 0);
-    if (m_titleHeight <= 0) {
-        const TileSet &title = m_skin->tiles(TitleSection, SkinState::Normal);
-        m_titleHeight = title.builtIn() ? DefaultTitleHeight : title.size().height();
+    borders_ = skin_->Tiles(section, SkinState::Normal).Borders();
+    titleHeight_ = skin_->IntValue(TitleSection, u"HEIGHT", 0);
+    if (titleHeight_ <= 0) {
+        const TileSet &title = skin_->Tiles(TitleSection, SkinState::Normal);
+        titleHeight_ = title.BuiltIn() ? DefaultTitleHeight : title.Size().height();
     }
-    m_hadMouseTracking = window->hasMouseTracking();
+    hadMouseTracking_ = window->hasMouseTracking();
     window->setMouseTracking(true);
     window->installEventFilter(this);
-    m_buttonWatch.setInterval(ButtonWatchMs);
-    connect(&m_buttonWatch, &QTimer::timeout, this, [this] {
+    buttonWatch_.setInterval(ButtonWatchMs);
+    connect(&buttonWatch_, &QTimer::timeout, this, [this] {
         if (windowing::native::LeftButtonHeld())
             return;
-        m_buttonWatch.stop();
-        if (m_window)
-            windowing::native::CancelMoveResize(m_window->windowHandle());
+        buttonWatch_.stop();
+        if (window_)
+            windowing::native::CancelMoveResize(window_->windowHandle());
     });
     if (flags & Qt::WindowSystemMenuHint)
-        m_systemMenu = new SystemMenu(this);
-    updateShape();
+        systemMenu_ = new SystemMenu(this);
+    UpdateShape();
 }
 
 WindowFrame::~WindowFrame()
 {
-    if (m_window) {
-        m_window->removeEventFilter(this);
-        m_window->setMouseTracking(m_hadMouseTracking);
-        m_window->clearMask();
-        if (m_cursorSet)
-            m_window->unsetCursor();
+    if (window_) {
+        window_->removeEventFilter(this);
+        window_->setMouseTracking(hadMouseTracking_);
+        window_->clearMask();
+        if (cursorSet_)
+            window_->unsetCursor();
     }
 }
 
-WindowFrame *WindowFrame::of(const QWidget *window)
+WindowFrame *WindowFrame::Of(const QWidget *window)
 {
     return window ? window->findChild<WindowFrame *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-QMargins WindowFrame::margins() const { return m_borders + QMargins(0, m_titleHeight, 0, 0); }
+QMargins WindowFrame::Margins() const { return borders_ + QMargins(0, titleHeight_, 0, 0); }
 
-QRect WindowFrame::titleBarRect() const
+QRect WindowFrame::TitleBarRect() const
 {
-    if (!m_window)
+    if (!window_)
         return {};
-    return QRect(m_borders.left(), m_borders.top(), m_window->width() - m_borders.left() - m_borders.right(),
-                 m_titleHeight);
+    return QRect(borders_.left(), borders_.top(), window_->width() - borders_.left() - borders_.right(), titleHeight_);
 }
 
-bool WindowFrame::isResizable() const
+bool WindowFrame::IsResizable() const
 {
-    if (!m_window || m_window->isMaximized() || m_window->isFullScreen())
+    if (!window_ || window_->isMaximized() || window_->isFullScreen())
         return false;
-    return m_window->minimumSize() != m_window->maximumSize() && !(m_flags & Qt::MSWindowsFixedSizeDialogHint);
+    return window_->minimumSize() != window_->maximumSize() && !(flags_ & Qt::MSWindowsFixedSizeDialogHint);
 }
 
-bool WindowFrame::canMinimize() const { return bool(m_flags & Qt::WindowMinimizeButtonHint); }
+bool WindowFrame::CanMinimize() const { return bool(flags_ & Qt::WindowMinimizeButtonHint); }
 
-bool WindowFrame::canClose() const { return bool(m_flags & Qt::WindowCloseButtonHint); }
+bool WindowFrame::CanClose() const { return bool(flags_ & Qt::WindowCloseButtonHint); }
 
-bool WindowFrame::canMaximize() const
+bool WindowFrame::CanMaximize() const
 {
-    return (m_flags & Qt::WindowMaximizeButtonHint) && m_window && m_window->minimumSize() != m_window->maximumSize();
+    return (flags_ & Qt::WindowMaximizeButtonHint) && window_ && window_->minimumSize() != window_->maximumSize();
 }
 
-QStyleOptionTitleBar WindowFrame::titleBarOption() const
+QStyleOptionTitleBar WindowFrame::TitleBarOption() const
 {
     QStyleOptionTitleBar option;
-    if (!m_window)
+    if (!window_)
         return option;
-    option.initFrom(m_window);
+    option.initFrom(window_);
     // A menu of the window open over it keeps the window active.
     if (QWidget *popup = QApplication::activePopupWidget();
-        popup && popup->parentWidget() && popup->parentWidget()->window() == m_window)
+        popup && popup->parentWidget() && popup->parentWidget()->window() == window_)
         option.state |= QStyle::State_Active;
-    option.rect = titleBarRect();
-    option.text = m_window->windowTitle();
-    option.icon = m_window->windowIcon();
-    option.titleBarState = int(m_window->windowState());
-    option.titleBarFlags = m_flags;
+    option.rect = TitleBarRect();
+    option.text = window_->windowTitle();
+    option.icon = window_->windowIcon();
+    option.titleBarState = int(window_->windowState());
+    option.titleBarFlags = flags_;
     option.subControls = QStyle::SC_TitleBarLabel;
-    if ((m_flags & Qt::WindowSystemMenuHint) && !option.icon.isNull())
+    if ((flags_ & Qt::WindowSystemMenuHint) && !option.icon.isNull())
         option.subControls |= QStyle::SC_TitleBarSysMenu;
-    if (m_flags & Qt::WindowMinimizeButtonHint)
+    if (flags_ & Qt::WindowMinimizeButtonHint)
         option.subControls |= QStyle::SC_TitleBarMinButton;
-    if (canMaximize())
-        option.subControls |= m_window->isMaximized() ? QStyle::SC_TitleBarNormalButton : QStyle::SC_TitleBarMaxButton;
-    if (m_flags & Qt::WindowCloseButtonHint)
+    if (CanMaximize())
+        option.subControls |= window_->isMaximized() ? QStyle::SC_TitleBarNormalButton : QStyle::SC_TitleBarMaxButton;
+    if (flags_ & Qt::WindowCloseButtonHint)
         option.subControls |= QStyle::SC_TitleBarCloseButton;
     // Maximise and restore are one button that changes its face.
     const auto shown = [&](QStyle::SubControl control) {
         const bool sizeButton = control == QStyle::SC_TitleBarMaxButton || control == QStyle::SC_TitleBarNormalButton;
         if (!sizeButton)
             return control;
-        return m_window->isMaximized() ? QStyle::SC_TitleBarNormalButton : QStyle::SC_TitleBarMaxButton;
+        return window_->isMaximized() ? QStyle::SC_TitleBarNormalButton : QStyle::SC_TitleBarMaxButton;
     };
-    if (m_pressed != QStyle::SC_None) {
-        option.activeSubControls = shown(m_pressed);
-        if (m_pressedInside)
+    if (pressed_ != QStyle::SC_None) {
+        option.activeSubControls = shown(pressed_);
+        if (pressedInside_)
             option.state |= QStyle::State_Sunken | QStyle::State_MouseOver;
-    } else if (m_hovered != QStyle::SC_None) {
-        option.activeSubControls = shown(m_hovered);
+    } else if (hovered_ != QStyle::SC_None) {
+        option.activeSubControls = shown(hovered_);
         option.state |= QStyle::State_MouseOver;
     }
     return option;
 }
 
-QStyle::SubControl WindowFrame::buttonAt(QPoint pos) const
+QStyle::SubControl WindowFrame::ButtonAt(QPoint pos) const
 {
-    const QStyleOptionTitleBar option = titleBarOption();
+    const QStyleOptionTitleBar option = TitleBarOption();
     for (QStyle::SubControl control : CaptionButtons) {
         if ((option.subControls & control) &&
-            m_window->style()->subControlRect(QStyle::CC_TitleBar, &option, control, m_window).contains(pos))
+            window_->style()->subControlRect(QStyle::CC_TitleBar, &option, control, window_).contains(pos))
             return control;
     }
     return QStyle::SC_None;
 }
 
-Qt::Edges WindowFrame::edgesAt(QPoint pos) const
+Qt::Edges WindowFrame::EdgesAt(QPoint pos) const
 {
     Qt::Edges edges;
-    if (!isResizable())
+    if (!IsResizable())
         return edges;
-    const QRect r = m_window->rect();
-    const int left = qMax(m_borders.left(), 4), right = qMax(m_borders.right(), 4);
-    const int top = qMax(m_borders.top(), 4), bottom = qMax(m_borders.bottom(), 4);
+    const QRect r = window_->rect();
+    const int left = qMax(borders_.left(), 4), right = qMax(borders_.right(), 4);
+    const int top = qMax(borders_.top(), 4), bottom = qMax(borders_.bottom(), 4);
     const bool nearLeft = pos.x() < left, nearRight = pos.x() >= r.width() - right;
     const bool nearTop = pos.y() < top, nearBottom = pos.y() >= r.height() - bottom;
     if (!(nearLeft || nearRight || nearTop || nearBottom))
@@ -184,204 +183,212 @@ Qt::Edges WindowFrame::edgesAt(QPoint pos) const
 
 bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window)
+    if (watched != window_)
         return false;
-    if (m_keyboardDrag) {
-        switch (event->type()) {
-        case QEvent::MouseMove: followMouse(static_cast<QMouseEvent *>(event)->globalPosition().toPoint()); return true;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: endKeyboardDrag(true); return true;
-        case QEvent::MouseButtonRelease: return true;
-        case QEvent::KeyPress: return keyDuringDrag(static_cast<QKeyEvent *>(event));
-        case QEvent::KeyRelease: return true;
-        default: break;
-        }
-    }
+    if (keyboardDrag_ && TakenByKeyboardDrag(event))
+        return true;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!margins().isNull() && m_window->contentsRect().contains(mouse->position().toPoint()))
+        if (!Margins().isNull() && window_->contentsRect().contains(mouse->position().toPoint()))
             return false;
-        press(mouse);
+        Press(mouse);
         return true;
     }
-    case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (m_drag == Drag::None && m_pressed == QStyle::SC_None && !m_pending &&
-            m_window->contentsRect().contains(mouse->position().toPoint())) {
-            setHovered(QStyle::SC_None);
-            updateCursor(mouse->position().toPoint());
-            return false;
-        }
-        move(mouse);
-        return true;
-    }
-    case QEvent::MouseButtonRelease: return release(static_cast<QMouseEvent *>(event));
-    case QEvent::MouseButtonDblClick: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        const QPoint pos = mouse->position().toPoint();
-        if (mouse->button() != Qt::LeftButton || !titleBarRect().contains(pos)) {
-            if (m_window->contentsRect().contains(pos))
-                return false;
-            press(mouse); // a second click on an edge is a press like the first
-            return true;
-        }
-        const QStyle::SubControl part = buttonAt(pos);
-        if (part == QStyle::SC_None && !onIcon(pos)) {
-            m_pending = false;
-            if (canMaximize() || m_window->isMaximized())
-                toggleMaximized();
-        } else {
-            press(mouse); // a quick second click on a button is a click
-        }
-        return true;
-    }
-    case QEvent::Leave: setHovered(QStyle::SC_None); break;
-    case QEvent::Resize: updateShape(); break;
+    case QEvent::MouseMove: return MouseMoved(static_cast<QMouseEvent *>(event));
+    case QEvent::MouseButtonRelease: return Release(static_cast<QMouseEvent *>(event));
+    case QEvent::MouseButtonDblClick: return DoubleClicked(static_cast<QMouseEvent *>(event));
+    case QEvent::Leave: SetHovered(QStyle::SC_None); break;
+    case QEvent::Resize: UpdateShape(); break;
     case QEvent::WindowStateChange:
     case QEvent::WindowTitleChange:
     case QEvent::WindowIconChange:
-    case QEvent::ActivationChange: repaintTitle(); break;
+    case QEvent::ActivationChange: RepaintTitle(); break;
     default: break;
     }
     return false;
 }
 
-void WindowFrame::press(QMouseEvent *event)
+bool WindowFrame::TakenByKeyboardDrag(QEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    const QPoint pos = event->position().toPoint();
-    if (const QStyle::SubControl button = buttonAt(pos); button != QStyle::SC_None) {
-        m_pressed = button;
-        m_pressedInside = true;
-        repaintTitle();
-        return;
+    switch (event->type()) {
+    case QEvent::MouseMove: FollowMouse(static_cast<QMouseEvent *>(event)->globalPosition().toPoint()); return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: EndKeyboardDrag(true); return true;
+    case QEvent::MouseButtonRelease: return true;
+    case QEvent::KeyPress: return KeyDuringDrag(static_cast<QKeyEvent *>(event));
+    case QEvent::KeyRelease: return true;
+    default: return false;
     }
-    if (onIcon(pos) && m_systemMenu) {
-        const QRect title = titleBarRect();
-        m_systemMenu->popup(m_window->mapToGlobal(QPoint(title.left(), title.bottom() + 1)));
-        return;
-    }
-    const Qt::Edges edges = edgesAt(pos);
-    if (!edges && !titleBarRect().contains(pos))
-        return;
-    // Nothing moves yet: a press that ends here is a click.
-    m_pending = true;
-    m_pendingEdges = edges;
-    m_pressGlobal = event->globalPosition().toPoint();
-    m_startGeometry = m_window->geometry();
 }
 
-void WindowFrame::move(QMouseEvent *event)
+bool WindowFrame::MouseMoved(QMouseEvent *mouse)
 {
-    const QPoint pos = event->position().toPoint();
-    const QPoint global = event->globalPosition().toPoint();
-    if (m_pending) {
-        if (!(event->buttons() & Qt::LeftButton)) {
-            m_pending = false;
-        } else if ((global - m_pressGlobal).manhattanLength() >= QApplication::startDragDistance()) {
-            m_pending = false;
-            beginDrag(m_pendingEdges);
-            if (m_drag != Drag::None)
-                followMouse(global);
-        }
-        return;
+    if (drag_ == Drag::None && pressed_ == QStyle::SC_None && !pending_ &&
+        window_->contentsRect().contains(mouse->position().toPoint())) {
+        SetHovered(QStyle::SC_None);
+        UpdateCursor(mouse->position().toPoint());
+        return false;
     }
-    if (m_drag != Drag::None) {
-        if (event->buttons() & Qt::LeftButton)
-            followMouse(global);
-        else
-            m_drag = Drag::None;
-        return;
-    }
-    if (m_pressed != QStyle::SC_None) {
-        const bool inside = buttonAt(pos) == m_pressed;
-        if (inside != m_pressedInside) {
-            m_pressedInside = inside;
-            repaintTitle();
-        }
-        return;
-    }
-    setHovered(buttonAt(pos));
-    updateCursor(pos);
-}
-
-bool WindowFrame::release(QMouseEvent *event)
-{
-    const QPoint pos = event->position().toPoint();
-    if (event->button() == Qt::RightButton && m_systemMenu && titleBarRect().contains(pos) &&
-        buttonAt(pos) == QStyle::SC_None) {
-        m_systemMenu->popup(event->globalPosition().toPoint());
-        return true;
-    }
-    if (event->button() != Qt::LeftButton)
-        return !m_window->contentsRect().contains(pos);
-    if (m_pending) {
-        m_pending = false; // a click; a second one soon after is a double click
-        return true;
-    }
-    if (m_drag != Drag::None) {
-        followMouse(event->globalPosition().toPoint());
-        m_drag = Drag::None;
-        return true;
-    }
-    if (m_pressed == QStyle::SC_None)
-        return !m_window->contentsRect().contains(pos);
-    const QStyle::SubControl pressed = m_pressed;
-    const bool inside = buttonAt(pos) == pressed;
-    m_pressed = QStyle::SC_None;
-    m_pressedInside = false;
-    m_hovered = inside ? pressed : QStyle::SC_None;
-    repaintTitle();
-    if (inside)
-        act(pressed);
+    Move(mouse);
     return true;
 }
 
-void WindowFrame::beginDrag(Qt::Edges edges)
+bool WindowFrame::DoubleClicked(QMouseEvent *mouse)
 {
-    if (QWindow *handle = m_window->windowHandle()) {
+    const QPoint pos = mouse->position().toPoint();
+    if (mouse->button() != Qt::LeftButton || !TitleBarRect().contains(pos)) {
+        if (window_->contentsRect().contains(pos))
+            return false;
+        Press(mouse); // a second click on an edge is a press like the first
+        return true;
+    }
+    const QStyle::SubControl part = ButtonAt(pos);
+    if (part == QStyle::SC_None && !OnIcon(pos)) {
+        pending_ = false;
+        if (CanMaximize() || window_->isMaximized())
+            ToggleMaximized();
+    } else {
+        Press(mouse); // a quick second click on a button is a click
+    }
+    return true;
+}
+
+void WindowFrame::Press(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    if (const QStyle::SubControl button = ButtonAt(pos); button != QStyle::SC_None) {
+        pressed_ = button;
+        pressedInside_ = true;
+        RepaintTitle();
+        return;
+    }
+    if (OnIcon(pos) && systemMenu_) {
+        const QRect title = TitleBarRect();
+        systemMenu_->Popup(window_->mapToGlobal(QPoint(title.left(), title.bottom() + 1)));
+        return;
+    }
+    const Qt::Edges edges = EdgesAt(pos);
+    if (!edges && !TitleBarRect().contains(pos))
+        return;
+    // Nothing moves yet: a press that ends here is a click.
+    pending_ = true;
+    pendingEdges_ = edges;
+    pressGlobal_ = event->globalPosition().toPoint();
+    startGeometry_ = window_->geometry();
+}
+
+void WindowFrame::Move(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QPoint global = event->globalPosition().toPoint();
+    if (pending_) {
+        if (!(event->buttons() & Qt::LeftButton)) {
+            pending_ = false;
+        } else if ((global - pressGlobal_).manhattanLength() >= QApplication::startDragDistance()) {
+            pending_ = false;
+            BeginDrag(pendingEdges_);
+            if (drag_ != Drag::None)
+                FollowMouse(global);
+        }
+        return;
+    }
+    if (drag_ != Drag::None) {
+        if (event->buttons() & Qt::LeftButton)
+            FollowMouse(global);
+        else
+            drag_ = Drag::None;
+        return;
+    }
+    if (pressed_ != QStyle::SC_None) {
+        const bool inside = ButtonAt(pos) == pressed_;
+        if (inside != pressedInside_) {
+            pressedInside_ = inside;
+            RepaintTitle();
+        }
+        return;
+    }
+    SetHovered(ButtonAt(pos));
+    UpdateCursor(pos);
+}
+
+bool WindowFrame::Release(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::RightButton && systemMenu_ && TitleBarRect().contains(pos) &&
+        ButtonAt(pos) == QStyle::SC_None) {
+        systemMenu_->Popup(event->globalPosition().toPoint());
+        return true;
+    }
+    if (event->button() != Qt::LeftButton)
+        return !window_->contentsRect().contains(pos);
+    if (pending_) {
+        pending_ = false; // a click; a second one soon after is a double click
+        return true;
+    }
+    if (drag_ != Drag::None) {
+        FollowMouse(event->globalPosition().toPoint());
+        drag_ = Drag::None;
+        return true;
+    }
+    if (pressed_ == QStyle::SC_None)
+        return !window_->contentsRect().contains(pos);
+    const QStyle::SubControl pressed = pressed_;
+    const bool inside = ButtonAt(pos) == pressed;
+    pressed_ = QStyle::SC_None;
+    pressedInside_ = false;
+    hovered_ = inside ? pressed : QStyle::SC_None;
+    RepaintTitle();
+    if (inside)
+        Act(pressed);
+    return true;
+}
+
+void WindowFrame::BeginDrag(Qt::Edges edges)
+{
+    if (QWindow *handle = window_->windowHandle()) {
         if (edges ? handle->startSystemResize(edges) : handle->startSystemMove()) {
-            watchButton();
+            WatchButton();
             return;
         }
     }
-    m_drag = edges ? Drag::Resize : Drag::Move;
-    m_dragEdges = edges;
+    drag_ = edges ? Drag::Resize : Drag::Move;
+    dragEdges_ = edges;
 }
 
-void WindowFrame::watchButton()
+void WindowFrame::WatchButton()
 {
     // The manager takes the pointer and ends on the release it sees; one that
     // came before it took over would leave the window on the pointer.
-    m_buttonWatch.start();
+    buttonWatch_.start();
 }
 
-void WindowFrame::startKeyboardDrag(bool resize)
+void WindowFrame::StartKeyboardDrag(bool resize)
 {
-    if (!m_window || (resize ? !isResizable() : (m_window->isMaximized() || m_window->isMinimized())))
+    if (!window_ || (resize ? !IsResizable() : (window_->isMaximized() || window_->isMinimized())))
         return;
-    if (windowing::native::StartKeyboardMoveResize(m_window->windowHandle(), resize))
+    if (windowing::native::StartKeyboardMoveResize(window_->windowHandle(), resize))
         return;
-    m_keyboardDrag = true;
-    m_drag = resize ? Drag::Resize : Drag::Move;
-    m_dragEdges = resize ? Qt::Edges(Qt::RightEdge | Qt::BottomEdge) : Qt::Edges();
-    m_startGeometry = m_window->geometry();
-    const QPoint anchor = resize ? QPoint(m_window->width() - 1, m_window->height() - 1) : titleBarRect().center();
-    m_pressGlobal = m_window->mapToGlobal(anchor);
-    QCursor::setPos(m_pressGlobal);
-    m_window->grabMouse(resize ? cursorFor(m_dragEdges) : Qt::SizeAllCursor);
-    m_window->grabKeyboard();
+    keyboardDrag_ = true;
+    drag_ = resize ? Drag::Resize : Drag::Move;
+    dragEdges_ = resize ? Qt::Edges(Qt::RightEdge | Qt::BottomEdge) : Qt::Edges();
+    startGeometry_ = window_->geometry();
+    const QPoint anchor = resize ? QPoint(window_->width() - 1, window_->height() - 1) : TitleBarRect().center();
+    pressGlobal_ = window_->mapToGlobal(anchor);
+    QCursor::setPos(pressGlobal_);
+    window_->grabMouse(resize ? CursorFor(dragEdges_) : Qt::SizeAllCursor);
+    window_->grabKeyboard();
 }
 
-bool WindowFrame::keyDuringDrag(QKeyEvent *event)
+bool WindowFrame::KeyDuringDrag(QKeyEvent *event)
 {
     QPoint step;
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: endKeyboardDrag(true); return true;
-    case Qt::Key_Escape: endKeyboardDrag(false); return true;
+    case Qt::Key_Enter: EndKeyboardDrag(true); return true;
+    case Qt::Key_Escape: EndKeyboardDrag(false); return true;
     case Qt::Key_Left: step = QPoint(-KeyStep, 0); break;
     case Qt::Key_Right: step = QPoint(KeyStep, 0); break;
     case Qt::Key_Up: step = QPoint(0, -KeyStep); break;
@@ -390,114 +397,114 @@ bool WindowFrame::keyDuringDrag(QKeyEvent *event)
     }
     const QPoint to = QCursor::pos() + step;
     QCursor::setPos(to);
-    followMouse(to);
+    FollowMouse(to);
     return true;
 }
 
-void WindowFrame::endKeyboardDrag(bool keep)
+void WindowFrame::EndKeyboardDrag(bool keep)
 {
-    m_keyboardDrag = false;
-    m_drag = Drag::None;
-    m_window->releaseMouse();
-    m_window->releaseKeyboard();
+    keyboardDrag_ = false;
+    drag_ = Drag::None;
+    window_->releaseMouse();
+    window_->releaseKeyboard();
     if (!keep)
-        m_window->setGeometry(m_startGeometry);
+        window_->setGeometry(startGeometry_);
 }
 
-bool WindowFrame::onIcon(QPoint pos) const
+bool WindowFrame::OnIcon(QPoint pos) const
 {
-    const QStyleOptionTitleBar option = titleBarOption();
+    const QStyleOptionTitleBar option = TitleBarOption();
     return (option.subControls & QStyle::SC_TitleBarSysMenu) &&
-           m_window->style()
-               ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarSysMenu, m_window)
+           window_->style()
+               ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarSysMenu, window_)
                .contains(pos);
 }
 
-void WindowFrame::followMouse(QPoint global)
+void WindowFrame::FollowMouse(QPoint global)
 {
-    const QPoint delta = global - m_pressGlobal;
-    if (m_drag == Drag::Move) {
-        m_window->move(m_startGeometry.topLeft() + delta);
+    const QPoint delta = global - pressGlobal_;
+    if (drag_ == Drag::Move) {
+        window_->move(startGeometry_.topLeft() + delta);
         return;
     }
-    const QMargins frame = margins();
+    const QMargins frame = Margins();
     const QSize least =
-        m_window->minimumSize()
-            .expandedTo(m_window->minimumSizeHint())
+        window_->minimumSize()
+            .expandedTo(window_->minimumSizeHint())
             .expandedTo(QSize(frame.left() + frame.right() + 3 * CornerGrip, frame.top() + frame.bottom()));
-    const QSize most = m_window->maximumSize();
-    QRect g = m_startGeometry;
-    if (m_dragEdges & Qt::LeftEdge)
+    const QSize most = window_->maximumSize();
+    QRect g = startGeometry_;
+    if (dragEdges_ & Qt::LeftEdge)
         g.setLeft(qBound(g.right() + 1 - most.width(), g.left() + delta.x(), g.right() + 1 - least.width()));
-    if (m_dragEdges & Qt::RightEdge)
+    if (dragEdges_ & Qt::RightEdge)
         g.setWidth(qBound(least.width(), g.width() + delta.x(), most.width()));
-    if (m_dragEdges & Qt::TopEdge)
+    if (dragEdges_ & Qt::TopEdge)
         g.setTop(qBound(g.bottom() + 1 - most.height(), g.top() + delta.y(), g.bottom() + 1 - least.height()));
-    if (m_dragEdges & Qt::BottomEdge)
+    if (dragEdges_ & Qt::BottomEdge)
         g.setHeight(qBound(least.height(), g.height() + delta.y(), most.height()));
-    m_window->setGeometry(g);
+    window_->setGeometry(g);
 }
 
-void WindowFrame::updateCursor(QPoint pos)
+void WindowFrame::UpdateCursor(QPoint pos)
 {
-    const Qt::Edges edges = m_window->contentsRect().contains(pos) ? Qt::Edges() : edgesAt(pos);
+    const Qt::Edges edges = window_->contentsRect().contains(pos) ? Qt::Edges() : EdgesAt(pos);
     if (edges) {
-        m_window->setCursor(cursorFor(edges));
-        m_cursorSet = true;
-    } else if (m_cursorSet) {
-        m_window->unsetCursor();
-        m_cursorSet = false;
+        window_->setCursor(CursorFor(edges));
+        cursorSet_ = true;
+    } else if (cursorSet_) {
+        window_->unsetCursor();
+        cursorSet_ = false;
     }
 }
 
-void WindowFrame::setHovered(QStyle::SubControl control)
+void WindowFrame::SetHovered(QStyle::SubControl control)
 {
-    if (control == m_hovered)
+    if (control == hovered_)
         return;
-    m_hovered = control;
-    repaintTitle();
+    hovered_ = control;
+    RepaintTitle();
 }
 
-void WindowFrame::act(QStyle::SubControl control)
+void WindowFrame::Act(QStyle::SubControl control)
 {
     switch (control) {
-    case QStyle::SC_TitleBarCloseButton: m_window->close(); break;
+    case QStyle::SC_TitleBarCloseButton: window_->close(); break;
     case QStyle::SC_TitleBarMaxButton:
-    case QStyle::SC_TitleBarNormalButton: toggleMaximized(); break;
-    case QStyle::SC_TitleBarMinButton: minimize(); break;
+    case QStyle::SC_TitleBarNormalButton: ToggleMaximized(); break;
+    case QStyle::SC_TitleBarMinButton: Minimize(); break;
     default: break;
     }
 }
 
-void WindowFrame::minimize() { m_window->showMinimized(); }
+void WindowFrame::Minimize() { window_->showMinimized(); }
 
-void WindowFrame::restore()
+void WindowFrame::Restore()
 {
-    if (m_window->isMinimized())
-        m_window->showNormal();
-    else if (m_window->isMaximized())
-        toggleMaximized();
+    if (window_->isMinimized())
+        window_->showNormal();
+    else if (window_->isMaximized())
+        ToggleMaximized();
 }
 
-void WindowFrame::toggleMaximized()
+void WindowFrame::ToggleMaximized()
 {
     // The window system maximises a frameless window where there is one; the
     // geometry is set too, first (a move or resize ends the maximised state),
     // so that it also works where nobody answers.
-    if (m_window->isMaximized()) {
-        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMaximized);
-        if (m_normalGeometry.isValid())
-            m_window->setGeometry(m_normalGeometry);
-    } else if (canMaximize()) {
-        m_normalGeometry = m_window->geometry();
-        if (QScreen *screen = m_window->screen())
-            m_window->setGeometry(screen->availableGeometry());
-        m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
+    if (window_->isMaximized()) {
+        window_->setWindowState(window_->windowState() & ~Qt::WindowMaximized);
+        if (normalGeometry_.isValid())
+            window_->setGeometry(normalGeometry_);
+    } else if (CanMaximize()) {
+        normalGeometry_ = window_->geometry();
+        if (QScreen *screen = window_->screen())
+            window_->setGeometry(screen->availableGeometry());
+        window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
     }
-    repaintTitle();
+    RepaintTitle();
 }
 
-void WindowFrame::updateShape()
+void WindowFrame::UpdateShape()
 {
     // Rounded corners of the frame: outside them is not part of the window.
     // The offscreen platforms have no window shapes.
@@ -505,15 +512,15 @@ void WindowFrame::updateShape()
         QGuiApplication::platformName() != u"offscreen" && QGuiApplication::platformName() != u"minimal";
     if (!shapes)
         return;
-    const QRegion shape = m_skin->tiles(m_section, SkinState::Normal).cornerShape(m_window->rect());
-    if (shape != m_window->mask())
-        m_window->setMask(shape);
+    const QRegion shape = skin_->Tiles(section_, SkinState::Normal).CornerShape(window_->rect());
+    if (shape != window_->mask())
+        window_->setMask(shape);
 }
 
-void WindowFrame::repaintTitle()
+void WindowFrame::RepaintTitle()
 {
-    if (m_window)
-        m_window->update(titleBarRect());
+    if (window_)
+        window_->update(TitleBarRect());
 }
 
 } // namespace skin

@@ -36,32 +36,32 @@ public:
                 Qt::WindowFlags flags);
     ~WindowFrame() override;
 
-    static WindowFrame *of(const QWidget *window);
+    static WindowFrame *Of(const QWidget *window);
 
-    QWidget *window() const { return m_window; }
-    QString section() const { return m_section; }
-    QMargins borders() const { return m_borders; }
-    int titleHeight() const { return m_titleHeight; }
+    QWidget *Window() const { return window_; }
+    QString Section() const { return section_; }
+    QMargins Borders() const { return borders_; }
+    int TitleHeight() const { return titleHeight_; }
     // Border and title together: the window's contents margins.
-    QMargins margins() const;
-    QRect titleBarRect() const;
-    QStyleOptionTitleBar titleBarOption() const;
+    QMargins Margins() const;
+    QRect TitleBarRect() const;
+    QStyleOptionTitleBar TitleBarOption() const;
 
-    bool canMaximize() const;
-    bool canMinimize() const;
-    bool canClose() const;
-    bool isResizable() const;
-    void minimize();
-    void toggleMaximized();
+    bool CanMaximize() const;
+    bool CanMinimize() const;
+    bool CanClose() const;
+    bool IsResizable() const;
+    void Minimize();
+    void ToggleMaximized();
     // Back to the normal state from maximised or minimised.
-    void restore();
+    void Restore();
     // The system menu's Move and Size: the window manager's own keyboard
     // move or resize, else the window follows the pointer until a click,
     // Enter or Escape (which puts it back).
-    void startKeyboardDrag(bool resize);
-    SystemMenu *systemMenu() const { return m_systemMenu; }
+    void StartKeyboardDrag(bool resize);
+    SystemMenu *WindowMenu() const { return systemMenu_; }
     // True while a move or resize follows the mouse because the window system did not take it.
-    bool followsMouse() const { return m_drag != Drag::None; }
+    bool FollowsMouse() const { return drag_ != Drag::None; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -69,50 +69,55 @@ protected:
 private:
     enum class Drag { None, Move, Resize };
 
-    QStyle::SubControl buttonAt(QPoint pos) const;
-    Qt::Edges edgesAt(QPoint pos) const;
-    bool onIcon(QPoint pos) const;
-    void press(QMouseEvent *event);
-    void move(QMouseEvent *event);
-    bool release(QMouseEvent *event);
-    void beginDrag(Qt::Edges edges);
-    void watchButton();
-    bool keyDuringDrag(QKeyEvent *event);
-    void endKeyboardDrag(bool keep);
-    void followMouse(QPoint global);
-    void updateCursor(QPoint pos);
-    void setHovered(QStyle::SubControl control);
-    void act(QStyle::SubControl control);
-    void updateShape();
-    void repaintTitle();
+    QStyle::SubControl ButtonAt(QPoint pos) const;
+    Qt::Edges EdgesAt(QPoint pos) const;
+    bool OnIcon(QPoint pos) const;
+    // While the keyboard moves or sizes the window the mouse only follows
+    // or ends that; true when the event is used up so.
+    bool TakenByKeyboardDrag(QEvent *event);
+    bool MouseMoved(QMouseEvent *event);
+    bool DoubleClicked(QMouseEvent *event);
+    void Press(QMouseEvent *event);
+    void Move(QMouseEvent *event);
+    bool Release(QMouseEvent *event);
+    void BeginDrag(Qt::Edges edges);
+    void WatchButton();
+    bool KeyDuringDrag(QKeyEvent *event);
+    void EndKeyboardDrag(bool keep);
+    void FollowMouse(QPoint global);
+    void UpdateCursor(QPoint pos);
+    void SetHovered(QStyle::SubControl control);
+    void Act(QStyle::SubControl control);
+    void UpdateShape();
+    void RepaintTitle();
 
-    QPointer<QWidget> m_window;
-    std::shared_ptr<const SkinPainter> m_skin;
-    QString m_section;
-    Qt::WindowFlags m_flags;
-    QMargins m_borders;
-    int m_titleHeight = 0;
+    QPointer<QWidget> window_;
+    std::shared_ptr<const SkinPainter> skin_;
+    QString section_;
+    Qt::WindowFlags flags_;
+    QMargins borders_;
+    int titleHeight_ = 0;
 
-    QStyle::SubControl m_hovered = QStyle::SC_None;
-    QStyle::SubControl m_pressed = QStyle::SC_None;
-    bool m_pressedInside = false;
+    QStyle::SubControl hovered_ = QStyle::SC_None;
+    QStyle::SubControl pressed_ = QStyle::SC_None;
+    bool pressedInside_ = false;
 
     // Pressed on the title or an edge, not yet past the drag distance.
-    bool m_pending = false;
-    Qt::Edges m_pendingEdges;
+    bool pending_ = false;
+    Qt::Edges pendingEdges_;
     // A move or resize that the window manager runs: watched so that it
     // ends with the button.
-    QTimer m_buttonWatch;
-    bool m_keyboardDrag = false;
-    SystemMenu *m_systemMenu = nullptr;
+    QTimer buttonWatch_;
+    bool keyboardDrag_ = false;
+    SystemMenu *systemMenu_ = nullptr;
 
-    Drag m_drag = Drag::None;
-    Qt::Edges m_dragEdges;
-    QPoint m_pressGlobal;
-    QRect m_startGeometry;
-    QRect m_normalGeometry; // before our own maximise
-    bool m_cursorSet = false;
-    bool m_hadMouseTracking = false;
+    Drag drag_ = Drag::None;
+    Qt::Edges dragEdges_;
+    QPoint pressGlobal_;
+    QRect startGeometry_;
+    QRect normalGeometry_; // before our own maximise
+    bool cursorSet_ = false;
+    bool hadMouseTracking_ = false;
 };
 
 } // namespace skin

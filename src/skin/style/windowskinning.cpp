@@ -19,7 +19,7 @@ const char *const PaletteGuard = "skinPaletteGuard";
 
 // The part of a window its contents live in: a main window's central
 // widget, else the contents rectangle. Laid out first, even while hidden.
-QSize clientSize(QWidget *window)
+QSize ClientSize(QWidget *window)
 {
     if (QLayout *layout = window->layout())
         layout->activate();
@@ -28,16 +28,16 @@ QSize clientSize(QWidget *window)
     return window->contentsRect().size();
 }
 
-void keepClientSize(QWidget *window, QSize before)
+void KeepClientSize(QWidget *window, QSize before)
 {
-    const QSize after = clientSize(window);
+    const QSize after = ClientSize(window);
     if (after != before)
         window->resize(window->size() + (before - after));
 }
 
 // Changes the flags without re-creating the native window, which may exist
 // already and must not be shown with its old frame first.
-void setFlagsQuietly(QWidget *window, Qt::WindowFlags flags)
+void SetFlagsQuietly(QWidget *window, Qt::WindowFlags flags)
 {
     window->overrideWindowFlags(flags);
     if (QWindow *handle = window->windowHandle())
@@ -45,7 +45,7 @@ void setFlagsQuietly(QWidget *window, Qt::WindowFlags flags)
 }
 
 // A palette that sets every role, so that none is taken from the parent.
-QPalette everyRoleOf(const QPalette &palette)
+QPalette EveryRoleOf(const QPalette &palette)
 {
     QPalette own;
     for (int group = 0; group < QPalette::NColorGroups; ++group) {
@@ -58,7 +58,7 @@ QPalette everyRoleOf(const QPalette &palette)
     return own;
 }
 
-QStyle::StandardPixmap pixmapOf(QDialogButtonBox::StandardButton button)
+QStyle::StandardPixmap PixmapOf(QDialogButtonBox::StandardButton button)
 {
     switch (button) {
     case QDialogButtonBox::Ok: return QStyle::SP_DialogOkButton;
@@ -83,13 +83,13 @@ QStyle::StandardPixmap pixmapOf(QDialogButtonBox::StandardButton button)
 
 // The icons a dialog took from the style it was made with: the box's own
 // and those of its standard buttons, fetched again from the current one.
-void refreshDialogIcons(QWidget *window)
+void RefreshDialogIcons(QWidget *window)
 {
     if (auto *box = qobject_cast<QMessageBox *>(window); box && box->icon() != QMessageBox::NoIcon)
         box->setIcon(box->icon());
     for (QDialogButtonBox *buttons : window->findChildren<QDialogButtonBox *>()) {
         for (QAbstractButton *button : buttons->buttons()) {
-            const QStyle::StandardPixmap pixmap = pixmapOf(buttons->standardButton(button));
+            const QStyle::StandardPixmap pixmap = PixmapOf(buttons->standardButton(button));
             if (pixmap == QStyle::SP_CustomBase)
                 continue;
             QStyle *style = button->style();
@@ -99,7 +99,7 @@ void refreshDialogIcons(QWidget *window)
     }
 }
 
-QList<QWidget *> childWidgets(const QWidget *widget)
+QList<QWidget *> ChildWidgets(const QWidget *widget)
 {
     return widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
 }
@@ -107,42 +107,42 @@ QList<QWidget *> childWidgets(const QWidget *widget)
 } // namespace
 
 WindowSkinning::WindowSkinning(SkinStyle *style, std::shared_ptr<const SkinPainter> skin, const TsSkinManager &manager)
-    : m_style(style), m_skin(std::move(skin)), m_manager(manager)
+    : style_(style), skin_(std::move(skin)), manager_(manager)
 {
 }
 
-bool WindowSkinning::carriesSkin(const QWidget *widget) const
+bool WindowSkinning::CarriesSkin(const QWidget *widget) const
 {
-    return widget && widget->testAttribute(Qt::WA_SetStyle) && widget->style() == m_style;
+    return widget && widget->testAttribute(Qt::WA_SetStyle) && widget->style() == style_;
 }
 
-void WindowSkinning::takeStyle(QWidget *widget) const
+void WindowSkinning::TakeStyle(QWidget *widget) const
 {
     if (!widget->testAttribute(Qt::WA_SetStyle))
-        widget->setStyle(m_style);
+        widget->setStyle(style_);
 }
 
-void WindowSkinning::adoptChild(QWidget *child, rules::WindowKind kind,
+void WindowSkinning::AdoptChild(QWidget *child, rules::WindowKind kind,
                                 const std::function<void(QWidget *)> &childWindow) const
 {
     if (child->isWindow()) {
         childWindow(child);
         return;
     }
-    if (!rules::childTakesSkin(child, kind, m_manager)) {
+    if (!rules::ChildTakesSkin(child, kind, manager_)) {
         // It keeps its own drawing, in the standard colours.
         if (!child->testAttribute(Qt::WA_SetPalette)) {
-            child->setPalette(everyRoleOf(QApplication::palette(child)));
+            child->setPalette(EveryRoleOf(QApplication::palette(child)));
             child->setProperty(PaletteGuard, true);
         }
         return;
     }
-    takeStyle(child);
-    for (QWidget *grandChild : childWidgets(child))
-        adoptChild(grandChild, kind, childWindow);
+    TakeStyle(child);
+    for (QWidget *grandChild : ChildWidgets(child))
+        AdoptChild(grandChild, kind, childWindow);
 }
 
-SkinnedWindow WindowSkinning::apply(QWidget *window, const rules::WindowRule &rule,
+SkinnedWindow WindowSkinning::Apply(QWidget *window, const rules::WindowRule &rule,
                                     const std::function<void(QWidget *)> &childWindow) const
 {
     SkinnedWindow record;
@@ -155,59 +155,59 @@ SkinnedWindow WindowSkinning::apply(QWidget *window, const rules::WindowRule &ru
     record.flags = window->windowFlags();
     record.margins = window->contentsMargins();
 
-    const QSize client = clientSize(window);
-    takeStyle(window);
-    for (QWidget *child : childWidgets(window))
-        adoptChild(child, rule.kind, childWindow);
-    m_style->setWindowSection(window, rule.section);
-    window->setPalette(windowPalette(*m_skin, rule.section));
+    const QSize client = ClientSize(window);
+    TakeStyle(window);
+    for (QWidget *child : ChildWidgets(window))
+        AdoptChild(child, rule.kind, childWindow);
+    style_->SetWindowSection(window, rule.section);
+    window->setPalette(WindowPalette(*skin_, rule.section));
 
     if (rule.framed) {
-        setFlagsQuietly(window, record.flags | Qt::FramelessWindowHint);
+        SetFlagsQuietly(window, record.flags | Qt::FramelessWindowHint);
         window->setAttribute(Qt::WA_StyledBackground);
-        auto *frame = new WindowFrame(window, m_skin, rule.section, record.flags);
-        window->setContentsMargins(frame->margins());
+        auto *frame = new WindowFrame(window, skin_, rule.section, record.flags);
+        window->setContentsMargins(frame->Margins());
     }
-    keepClientSize(window, client);
+    KeepClientSize(window, client);
 
-    refreshDialogIcons(window);
+    RefreshDialogIcons(window);
     window->update();
     return record;
 }
 
-void WindowSkinning::dropStyles(QWidget *widget) const
+void WindowSkinning::DropStyles(QWidget *widget) const
 {
-    if (carriesSkin(widget))
+    if (CarriesSkin(widget))
         widget->setStyle(nullptr);
     if (widget->property(PaletteGuard).toBool()) {
         widget->setProperty(PaletteGuard, QVariant());
         widget->setPalette(QPalette());
         return;
     }
-    for (QWidget *child : childWidgets(widget)) {
+    for (QWidget *child : ChildWidgets(widget)) {
         if (!child->isWindow())
-            dropStyles(child);
+            DropStyles(child);
     }
 }
 
-void WindowSkinning::remove(const SkinnedWindow &record) const
+void WindowSkinning::Remove(const SkinnedWindow &record) const
 {
     QWidget *window = record.window;
     // Gone, or in its base destructors: nothing is left to give back.
     if (!window || window->metaObject() != record.type)
         return;
-    const QSize client = clientSize(window);
-    delete WindowFrame::of(window);
+    const QSize client = ClientSize(window);
+    delete WindowFrame::Of(window);
     if (record.rule.framed) {
         window->setContentsMargins(record.margins);
         window->setAttribute(Qt::WA_StyledBackground, record.hadStyledBackground);
-        setFlagsQuietly(window, record.flags);
+        SetFlagsQuietly(window, record.flags);
     }
-    dropStyles(window);
-    m_style->setWindowSection(window, QString());
+    DropStyles(window);
+    style_->SetWindowSection(window, QString());
     window->setPalette(record.hadOwnPalette ? record.palette : QPalette());
-    keepClientSize(window, client);
-    refreshDialogIcons(window);
+    KeepClientSize(window, client);
+    RefreshDialogIcons(window);
     window->update();
 }
 

@@ -37,23 +37,23 @@ public:
     WindowSkinning(SkinStyle *style, std::shared_ptr<const SkinPainter> skin, const TsSkinManager &manager);
 
     // Child windows met on the way (menus) go to `childWindow`.
-    SkinnedWindow apply(QWidget *window, const rules::WindowRule &rule,
+    SkinnedWindow Apply(QWidget *window, const rules::WindowRule &rule,
                         const std::function<void(QWidget *)> &childWindow) const;
-    void remove(const SkinnedWindow &record) const;
+    void Remove(const SkinnedWindow &record) const;
 
     // A control added to a skinned widget later: it takes the skin or keeps
     // the standard look.
-    void adoptChild(QWidget *child, rules::WindowKind kind, const std::function<void(QWidget *)> &childWindow) const;
+    void AdoptChild(QWidget *child, rules::WindowKind kind, const std::function<void(QWidget *)> &childWindow) const;
 
-    bool carriesSkin(const QWidget *widget) const;
+    bool CarriesSkin(const QWidget *widget) const;
 
 private:
-    void takeStyle(QWidget *widget) const;
-    void dropStyles(QWidget *window) const;
+    void TakeStyle(QWidget *widget) const;
+    void DropStyles(QWidget *window) const;
 
-    SkinStyle *m_style;
-    std::shared_ptr<const SkinPainter> m_skin;
-    const TsSkinManager &m_manager;
+    SkinStyle *style_;
+    std::shared_ptr<const SkinPainter> skin_;
+    const TsSkinManager &manager_;
 };
 
 } // namespace skin
