@@ -3,8 +3,7 @@
 #include "browser/archiveregistry.h"
 #include "browser/archiveserver.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QTimer>
 
 namespace browser {
 
@@ -19,7 +18,7 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
     {
         if (isMainFrame && opener_) {
-            opener_->Soon([opener = opener_, url] { opener->OpenHere(url); });
+            QTimer::singleShot(0, opener_, [opener = opener_, url] { opener->OpenHere(url); });
             opener_ = nullptr;
             deleteLater();
         }
@@ -37,12 +36,6 @@ bool IsInArchive(const QUrl &url)
 
 QUrl WithoutFragment(const QUrl &url) { return url.adjusted(QUrl::RemoveFragment); }
 
-QEvent::Type RunSoonEvent()
-{
-    static const auto type = QEvent::Type(QEvent::registerEventType());
-    return type;
-}
-
 } // namespace
 
 ArchivePage::ArchivePage(QWebEngineProfile *profile, ArchiveServer &server, QObject *parent)
@@ -50,22 +43,10 @@ ArchivePage::ArchivePage(QWebEngineProfile *profile, ArchiveServer &server, QObj
 {
 }
 
-void ArchivePage::Soon(std::function<void()> step)
+void ArchivePage::LoadSoon(const QUrl &target)
 {
-    steps_.push_back(std::move(step));
-    if (steps_.size() == 1)
-        QCoreApplication::postEvent(this, new QEvent(RunSoonEvent()));
-}
-
-bool ArchivePage::event(QEvent *event)
-{
-    if (event->type() != RunSoonEvent())
-        return QWebEnginePage::event(event);
-    std::vector<std::function<void()>> steps;
-    steps.swap(steps_);
-    for (const auto &step : steps)
-        step();
-    return true;
+    // Not from inside the engine's notification; still the command that asked.
+    QTimer::singleShot(0, this, [this, target] { LoadForCommand(target); });
 }
 
 void ArchivePage::LoadForCommand(const QUrl &url)

@@ -3,9 +3,6 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
-#include <functional>
-#include <vector>
-
 namespace browser {
 
 class ArchiveServer;
@@ -28,9 +25,6 @@ public:
     // looked at again.
     void LoadForCommand(const QUrl &url);
     void ReloadForCommand();
-    // Runs `step` once the engine's current notification is over: a page
-    // must not be loaded from inside one.
-    void Soon(std::function<void()> step);
 
 signals:
     // A link of the page leads out of the textbook and was not followed.
@@ -39,7 +33,6 @@ signals:
     void RequestBlocked(const QUrl &url);
 
 protected:
-    bool event(QEvent *event) override;
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
 
@@ -47,15 +40,11 @@ private:
     // A main-frame navigation to `url` is starting: a command of its own
     // unless one that has begun already opens `url`.
     void NavigationStarts(const QUrl &url, NavigationType type);
-    // Loads `target` soon, still for the command that asked.
-    void LoadSoon(const QUrl &target)
-    {
-        Soon([this, target] { LoadForCommand(target); });
-    }
+    // Loads `target` soon, for the command that asked.
+    void LoadSoon(const QUrl &target);
 
     ArchiveServer &server_;
-    QUrl commandOpens_;                        // what the command that has begun opens, until its navigation starts
-    std::vector<std::function<void()>> steps_; // run soon, in order
+    QUrl commandOpens_; // what the command that has begun opens, until its navigation starts
 };
 
 } // namespace browser

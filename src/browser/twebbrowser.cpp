@@ -17,6 +17,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
@@ -168,7 +169,8 @@ void TWebBrowser::OnRenderProcessEnded(QWebEnginePage::RenderProcessTerminationS
     lastEndedOn_ = shown;
     sinceLastEnd_.start();
     const QUrl target = again ? ArchiveServer::RenderEndedUrl(shown, int(status), exitCode) : shown;
-    page_->Soon([view = view_, target] { view->load(target); });
+    // Not from inside the engine's own notification.
+    QTimer::singleShot(0, view_, [view = view_, target] { view->load(target); });
 }
 
 void TWebBrowser::Navigate(const QString &path)
