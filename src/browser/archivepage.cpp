@@ -49,16 +49,12 @@ void ArchivePage::LoadSoon(const QUrl &target)
     QTimer::singleShot(0, this, [this, target] { LoadForCommand(target); });
 }
 
+void ArchivePage::CommandOpens(const QUrl &url) { commandOpens_ = WithoutFragment(url); }
+
 void ArchivePage::LoadForCommand(const QUrl &url)
 {
-    commandOpens_ = WithoutFragment(url);
+    CommandOpens(url);
     load(url);
-}
-
-void ArchivePage::ReloadForCommand()
-{
-    commandOpens_ = WithoutFragment(url());
-    triggerAction(QWebEnginePage::Reload);
 }
 
 void ArchivePage::NavigationStarts(const QUrl &url, NavigationType type)

@@ -20,11 +20,10 @@ public:
 
     // Opens `url` here as the main frame's navigation, as a followed link would.
     void OpenHere(const QUrl &url);
-    // Opens `url`, or the shown page again, for a command that has begun
-    // already (ArchiveServer::BeginCommand): the files it looked at are not
-    // looked at again.
-    void LoadForCommand(const QUrl &url);
-    void ReloadForCommand();
+    // The next main-frame navigation to `url` is that of a command that has
+    // begun already (ArchiveServer::BeginCommand): the files it looked at
+    // are not looked at again.
+    void CommandOpens(const QUrl &url);
 
 signals:
     // A link of the page leads out of the textbook and was not followed.
@@ -40,6 +39,7 @@ private:
     // A main-frame navigation to `url` is starting: a command of its own
     // unless one that has begun already opens `url`.
     void NavigationStarts(const QUrl &url, NavigationType type);
+    void LoadForCommand(const QUrl &url);
     // Loads `target` soon, for the command that asked.
     void LoadSoon(const QUrl &target);
 

@@ -224,10 +224,14 @@ void TWebBrowser::Open(const QUrl &pageUrl, const QUrl &target)
     // second entry in the history.
     const QUrl shown = WithoutFragment(view_->url());
     if (!shown.isEmpty() && (shown == WithoutFragment(target) || shown == pageUrl)) {
-        page_->ReloadForCommand();
+        page_->CommandOpens(view_->url());
+        view_->reload();
         return;
     }
-    page_->LoadForCommand(target);
+    // The view's own load: loaded through the page alone, a page opened
+    // again by a command was now and then drawn differently.
+    page_->CommandOpens(target);
+    view_->load(target);
 }
 
 void TWebBrowser::OnLoadFinished()
