@@ -1,6 +1,9 @@
 // Reading, parsing and indexing an archive, in MB/s of the file, beside
-// GMime's own parse of the same bytes from memory with every part decoded,
-// run by run in turn, for a 1 MB, a 10 MB and a 200 MB archive.
+// GMime's own parse of the same bytes from memory, run by run in turn, for a
+// 1 MB, a 10 MB and a 200 MB archive. Parts are decoded when they are asked
+// for, so the baseline decodes none either; a second row of each size sets
+// the parse beside GMime's with every part decoded, as opening a page with
+// all its pictures asks for.
 // GMime first: its headers use a word that Qt defines as a macro.
 #include <gmime/gmime.h>
 
@@ -56,8 +59,8 @@ void DecodeAll(GMimeObject *, GMimeObject *part, gpointer)
     g_object_unref(out);
 }
 
-// GMime alone: the bytes already in memory, parsed, every part decoded.
-double GMimeSeconds(const QByteArray &bytes)
+// GMime alone: the bytes already in memory, parsed, every part decoded when `decode`.
+double GMimeSeconds(const QByteArray &bytes, bool decode)
 {
     QElapsedTimer clock;
     clock.start();
@@ -67,7 +70,8 @@ double GMimeSeconds(const QByteArray &bytes)
     GMimeParser *parser = g_mime_parser_new_with_stream(stream);
     GMimeMessage *message = g_mime_parser_construct_message(parser, nullptr);
     if (message) {
-        g_mime_message_foreach(message, DecodeAll, nullptr);
+        if (decode)
+            g_mime_message_foreach(message, DecodeAll, nullptr);
         g_object_unref(message);
     }
     g_object_unref(parser);
@@ -75,16 +79,19 @@ double GMimeSeconds(const QByteArray &bytes)
     return clock.nsecsElapsed() / 1e9;
 }
 
-// Ours: the file read, parsed, and its parts indexed.
-double OursSeconds(const QString &path)
+// Ours: the file read, parsed, and its parts indexed; then every part decoded when `decode`.
+double OursSeconds(const QString &path, bool decode)
 {
     QElapsedTimer clock;
     clock.start();
     browser::ParseResult result = browser::LoadArchiveFile(path);
-    if (auto *archive = std::get_if<browser::MhtArchive>(&result))
-        browser::MakeParsedArchive(path, std::move(*archive));
-    else
+    auto *archive = std::get_if<browser::MhtArchive>(&result);
+    if (!archive)
         return NAN;
+    const auto parsed = browser::MakeParsedArchive(path, std::move(*archive));
+    if (decode)
+        for (const browser::MhtPart &part : parsed->archive.parts)
+            part.data.Decoded();
     return clock.nsecsElapsed() / 1e9;
 }
 
@@ -95,21 +102,25 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     g_mime_init();
     QTemporaryDir dir;
-    BenchTable table("bench_parse_speed (MB/s of the file; baseline: GMime's parse from memory, parts decoded)");
+    BenchTable table("bench_parse_speed (MB/s of the file; baseline: GMime's parse from memory)");
     for (const int megabytes : {1, 10, 200}) {
         const QString path = dir.path() + QStringLiteral("/a%1.mht").arg(megabytes);
         const qint64 size = WriteArchive(path, qint64(megabytes) << 20);
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         const QByteArray bytes = file.readAll();
-        const int runs = megabytes >= 200 ? 3 : 10;
-        std::vector<double> ours, baseline;
+        const int runs = megabytes >= 200 ? 5 : megabytes >= 10 ? 20 : 50; // a small one is over in a millisecond
+        const double megabytesOfFile = double(size) / (1 << 20);
+        std::vector<double> ours, baseline, oursDecoded, baselineDecoded;
         for (int run = 0; run < runs; ++run) {
-            ours.push_back(double(size) / (1 << 20) / OursSeconds(path));
-            baseline.push_back(double(size) / (1 << 20) / GMimeSeconds(bytes));
+            ours.push_back(megabytesOfFile / OursSeconds(path, false));
+            baseline.push_back(megabytesOfFile / GMimeSeconds(bytes, false));
+            oursDecoded.push_back(megabytesOfFile / OursSeconds(path, true));
+            baselineDecoded.push_back(megabytesOfFile / GMimeSeconds(bytes, true));
         }
-        table.Add("read + parse + index, " + std::to_string(megabytes) + " MB archive", "MB/s", ours, baseline,
-                  {Target::RatioAtLeast, 0.8});
+        const std::string archive = std::to_string(megabytes) + " MB archive";
+        table.Add("read + parse + index, " + archive, "MB/s", ours, baseline, {Target::RatioAtLeast, 0.8});
+        table.Add("  and every part decoded, " + archive, "MB/s", oursDecoded, baselineDecoded, {Target::None, 0});
     }
     table.Print();
     table.WriteTsv(QCoreApplication::applicationDirPath().toStdString() + "/bench_parse_speed.tsv");

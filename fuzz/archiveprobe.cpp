@@ -3,6 +3,7 @@
 #include "browser/archiveserver.h"
 #include "browser/errorpage.h"
 #include "browser/partindex.h"
+#include "browser/parttypes.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -61,6 +62,11 @@ void ProbeArchive(const QByteArray &bytes)
         Require(path.startsWith(QLatin1Char('/')));
         Require(index.FindByServePath(path) == i);
     }
+    // Parts are decoded when asked for; the start of one is that of the whole.
+    for (const MhtPart &part : archive.parts) {
+        const QByteArray start = part.data.DecodedStart(kSniffedBytes);
+        Require(part.data.Decoded().left(kSniffedBytes) == start);
+    }
 }
 
 void ProbeResolver(const QByteArray &bytes, const QByteArray &requests)
@@ -89,8 +95,7 @@ void ProbeResolver(const QByteArray &bytes, const QByteArray &requests)
         if (served.kind == ServeDecision::Content) {
             bool held = false;
             for (const MhtPart &part : parsed->archive.parts)
-                held = held || part.data.constData() == served.data.constData() ||
-                       (part.data.isEmpty() && served.data.isEmpty());
+                held = held || part.data.Decoded() == served.data;
             Require(held);
         }
         if (auto mapped = server.MapReference(reference, page))

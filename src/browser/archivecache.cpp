@@ -8,8 +8,7 @@ std::shared_ptr<const ParsedArchive> MakeParsedArchive(const QString &path, MhtA
 {
     auto parsed = std::make_shared<ParsedArchive>(ParsedArchive{path, std::move(archive), PartIndex(), 0});
     parsed->index = PartIndex(parsed->archive);
-    for (const MhtPart &part : parsed->archive.parts)
-        parsed->bytes += part.data.size();
+    parsed->bytes = parsed->archive.HeldBytes();
     return parsed;
 }
 

@@ -14,7 +14,7 @@ struct ParsedArchive {
     QString path;
     MhtArchive archive;
     PartIndex index;
-    qint64 bytes = 0; // decoded size of all parts
+    qint64 bytes = 0; // memory it holds: its bytes and the parts kept decoded
 };
 
 using ArchiveOrError = std::variant<std::shared_ptr<const ParsedArchive>, ArchiveError>;

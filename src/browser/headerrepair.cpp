@@ -3,6 +3,7 @@
 
 #include "browser/headerrepair.h"
 
+#include <deque>
 #include <vector>
 
 namespace browser {
@@ -15,23 +16,38 @@ struct Line {
     QByteArray text; // without the line break
 };
 
-std::vector<Line> SplitLines(const QByteArray &bytes, qint64 from)
-{
-    std::vector<Line> lines;
-    qint64 at = from;
-    while (at < bytes.size()) {
-        qint64 nl = bytes.indexOf('\n', at);
+// The lines of `bytes` from an offset, split only as far as they are looked
+// at: a sound header needs a few lines of the prefix, not all of it.
+class Lines {
+public:
+    Lines(const QByteArray &bytes, qint64 from) : bytes_(bytes), next_(from) {}
+
+    // Line `i`; nullptr past the last. Lines stay where they are as more are split.
+    const Line *At(size_t i)
+    {
+        while (lines_.size() <= i && next_ < bytes_.size())
+            SplitNext();
+        return i < lines_.size() ? &lines_[i] : nullptr;
+    }
+
+private:
+    void SplitNext()
+    {
+        qint64 nl = bytes_.indexOf('\n', next_);
         const bool complete = nl >= 0;
         if (!complete)
-            nl = bytes.size();
-        QByteArray text = bytes.mid(at, nl - at);
+            nl = bytes_.size();
+        QByteArray text = bytes_.mid(next_, nl - next_);
         if (text.endsWith('\r'))
             text.chop(1);
-        lines.push_back({at, complete ? nl + 1 : nl, text});
-        at = nl + 1;
+        lines_.push_back({next_, complete ? nl + 1 : nl, text});
+        next_ = nl + 1;
     }
-    return lines;
-}
+
+    const QByteArray &bytes_;
+    qint64 next_;
+    std::deque<Line> lines_;
+};
 
 bool IsHeaderField(const QByteArray &line)
 {
@@ -68,11 +84,11 @@ ContentType ParseContentType(const QByteArray &value)
 }
 
 // The boundary that the body's first delimiter line shows.
-QByteArray SniffBoundary(const std::vector<Line> &body)
+QByteArray SniffBoundary(Lines &body)
 {
-    for (const Line &line : body) {
-        const QByteArray text = line.text.trimmed();
-        if (text.startsWith("--") && text.size() > 2 && !IsContinuation(line.text))
+    for (size_t i = 0; const Line *line = body.At(i); ++i) {
+        const QByteArray text = line->text.trimmed();
+        if (text.startsWith("--") && text.size() > 2 && !IsContinuation(line->text))
             return text.mid(2);
     }
     return {};
@@ -92,28 +108,128 @@ bool LooksQuotedPrintable(const QByteArray &text)
 // The top header and the root part's header both cut away: the file starts
 // with the page itself, and a delimiter line followed by a part header comes
 // later. Both headers are written anew in front of the page.
-std::optional<TopHeaderRepair> RebuildMissingHeaders(const QByteArray &prefix, const std::vector<Line> &lines,
-                                                     size_t first, TopHeaderRepair repair)
+std::optional<TopHeaderRepair> RebuildMissingHeaders(const QByteArray &prefix, Lines &lines, size_t first,
+                                                     TopHeaderRepair repair)
 {
-    if (first >= lines.size() || !lines[first].text.trimmed().startsWith('<'))
+    const Line *pageStart = lines.At(first);
+    if (!pageStart || !pageStart->text.trimmed().startsWith('<'))
         return std::nullopt;
-    for (size_t i = first + 1; i + 1 < lines.size(); ++i) {
-        const QByteArray &text = lines[i].text;
+    for (size_t i = first + 1; lines.At(i + 1); ++i) {
+        const Line &line = *lines.At(i);
+        const QByteArray &text = line.text;
         if (!text.startsWith("--") || text.size() < 3 || text.contains(' ') || text.contains(':') ||
-            !IsHeaderField(lines[i + 1].text))
+            !IsHeaderField(lines.At(i + 1)->text))
             continue;
-        const QByteArray eol = prefix.mid(lines[i].start + text.size(), lines[i].end - lines[i].start - text.size());
-        const QByteArray page = prefix.mid(lines[first].start, lines[i].start - lines[first].start);
+        const QByteArray eol = prefix.mid(line.start + text.size(), line.end - line.start - text.size());
+        const QByteArray page = prefix.mid(pageStart->start, line.start - pageStart->start);
         repair.header = "MIME-Version: 1.0" + eol + "Content-Type: multipart/related; boundary=\"" + text.mid(2) +
                         "\"" + eol + eol + text + eol + "Content-Type: text/html" + eol;
         if (LooksQuotedPrintable(page))
             repair.header += "Content-Transfer-Encoding: quoted-printable" + eol;
         repair.header += eol;
-        repair.bodyStart = lines[first].start;
+        repair.bodyStart = pageStart->start;
         repair.notes << QStringLiteral("нет заголовков архива и его страницы");
         return repair;
     }
     return std::nullopt;
+}
+
+// The lines of the prefix from where the header starts: after a byte-order
+// mark; `first` skips the blank lines before it.
+Lines HeaderLines(const QByteArray &prefix, size_t &first, QStringList &notes)
+{
+    qint64 headerStart = 0;
+    if (prefix.startsWith("\xEF\xBB\xBF")) {
+        headerStart = 3;
+        notes << QStringLiteral("метка порядка байтов перед заголовком");
+    }
+    Lines lines(prefix, headerStart);
+    first = 0;
+    while (lines.At(first) && lines.At(first)->text.trimmed().isEmpty())
+        ++first;
+    if (first > 0 && lines.At(first))
+        notes << QStringLiteral("пустые строки перед заголовком");
+    return lines;
+}
+
+// The fields of lines [first, blank), each with its continuation lines
+// joined; nothing when they are not a header.
+std::optional<std::vector<QByteArray>> JoinFields(Lines &lines, size_t first, size_t blank, const QByteArray &eol,
+                                                  QStringList &notes)
+{
+    size_t lastField = first;
+    for (size_t i = first; i < blank; ++i)
+        if (IsHeaderField(lines.At(i)->text))
+            lastField = i;
+    std::vector<QByteArray> fields;
+    for (size_t i = first; i < blank; ++i) {
+        const QByteArray &text = lines.At(i)->text;
+        if (IsHeaderField(text)) {
+            fields.push_back(text);
+            continue;
+        }
+        if (fields.empty())
+            return std::nullopt; // not a header at all
+        if (!IsContinuation(text)) {
+            // A fold that lost its indent: only when header fields follow,
+            // else it is the body starting without a blank line.
+            if (lastField < i)
+                return std::nullopt;
+            if (notes.size() < 8)
+                notes << QStringLiteral("строка заголовка «%1» перенесена без отступа")
+                             .arg(QString::fromLatin1(text.left(40)));
+        }
+        fields.back() += eol + (IsContinuation(text) ? text : " " + text);
+    }
+    return fields;
+}
+
+// A multipart type without its boundary gets the one the body shows; false
+// when the body shows none either.
+bool AddMissingBoundary(QByteArray &field, QByteArray value, ContentType &type, Lines &body, QStringList &notes)
+{
+    type.boundary = SniffBoundary(body);
+    if (type.boundary.isEmpty())
+        return false;
+    value = value.trimmed();
+    while (value.endsWith(';'))
+        value.chop(1);
+    field = "Content-Type: " + value + "; boundary=\"" + type.boundary + "\"";
+    notes << QStringLiteral("в заголовке не указан разделитель частей");
+    return true;
+}
+
+// Junk before the first delimiter on its line: the parts start there.
+qint64 FirstDelimiterStart(Lines &body, const QByteArray &boundary, qint64 bodyStart, QStringList &notes)
+{
+    const QByteArray delimiter = "--" + boundary;
+    for (size_t i = 0; const Line *next = body.At(i); ++i) {
+        const Line &line = *next;
+        if (StartsWithDelimiter(line.text, delimiter))
+            break;
+        const qsizetype at = line.text.indexOf(delimiter);
+        if (at > 0 && StartsWithDelimiter(line.text.mid(at), delimiter)) {
+            notes << QStringLiteral("первый разделитель частей испорчен");
+            return line.start + at;
+        }
+    }
+    return bodyStart;
+}
+
+// The multipart Content-Type field repaired; where the body then starts.
+qint64 RepairContentType(std::vector<QByteArray> &fields, Lines &body, qint64 bodyStart, QStringList &notes)
+{
+    for (QByteArray &field : fields) {
+        if (FieldName(field) != "content-type")
+            continue;
+        QByteArray value = field.mid(field.indexOf(':') + 1);
+        value.replace('\r', ' ').replace('\n', ' ');
+        ContentType type = ParseContentType(value);
+        if (!type.multipart || (type.boundary.isEmpty() && !AddMissingBoundary(field, value, type, body, notes)))
+            return bodyStart;
+        return FirstDelimiterStart(body, type.boundary, bodyStart, notes);
+    }
+    return bodyStart;
 }
 
 } // namespace
@@ -121,93 +237,27 @@ std::optional<TopHeaderRepair> RebuildMissingHeaders(const QByteArray &prefix, c
 std::optional<TopHeaderRepair> RepairTopHeader(const QByteArray &prefix)
 {
     TopHeaderRepair repair;
-    qint64 headerStart = 0;
-    if (prefix.startsWith("\xEF\xBB\xBF")) {
-        headerStart = 3;
-        repair.notes << QStringLiteral("метка порядка байтов перед заголовком");
-    }
-    std::vector<Line> lines = SplitLines(prefix, headerStart);
     size_t first = 0;
-    while (first < lines.size() && lines[first].text.trimmed().isEmpty())
-        ++first;
-    if (first > 0 && first < lines.size())
-        repair.notes << QStringLiteral("пустые строки перед заголовком");
-
-    if (first < lines.size() && !IsHeaderField(lines[first].text))
+    Lines lines = HeaderLines(prefix, first, repair.notes);
+    if (lines.At(first) && !IsHeaderField(lines.At(first)->text))
         return RebuildMissingHeaders(prefix, lines, first, repair);
 
     // The header block ends at the first empty line.
     size_t blank = first;
-    while (blank < lines.size() && !lines[blank].text.isEmpty())
+    while (lines.At(blank) && !lines.At(blank)->text.isEmpty())
         ++blank;
-    if (blank >= lines.size() || blank == first)
+    const Line *end = lines.At(blank);
+    if (!end || blank == first)
         return std::nullopt;
-    const QByteArray eol = prefix.mid(lines[blank].start, lines[blank].end - lines[blank].start);
-
-    // Fields, each with its continuation lines joined.
-    size_t lastField = first;
-    for (size_t i = first; i < blank; ++i)
-        if (IsHeaderField(lines[i].text))
-            lastField = i;
-    std::vector<QByteArray> fields;
-    for (size_t i = first; i < blank; ++i) {
-        const QByteArray &text = lines[i].text;
-        if (fields.empty() && !IsHeaderField(text))
-            return std::nullopt; // not a header at all
-        if (IsHeaderField(text)) {
-            fields.push_back(text);
-            continue;
-        }
-        if (!IsContinuation(text)) {
-            // A fold that lost its indent: only when header fields follow,
-            // else it is the body starting without a blank line.
-            if (lastField < i)
-                return std::nullopt;
-            if (repair.notes.size() < 8)
-                repair.notes << QStringLiteral("строка заголовка «%1» перенесена без отступа")
-                                    .arg(QString::fromLatin1(text.left(40)));
-        }
-        fields.back() += eol + (IsContinuation(text) ? text : " " + text);
-    }
-
-    std::vector<Line> body = SplitLines(prefix, lines[blank].end);
-    qint64 bodyStart = lines[blank].end;
-    for (QByteArray &field : fields) {
-        if (FieldName(field) != "content-type")
-            continue;
-        QByteArray value = field.mid(field.indexOf(':') + 1);
-        value.replace('\r', ' ').replace('\n', ' ');
-        ContentType type = ParseContentType(value);
-        if (!type.multipart)
-            break;
-        if (type.boundary.isEmpty()) {
-            type.boundary = SniffBoundary(body);
-            if (type.boundary.isEmpty())
-                break;
-            value = value.trimmed();
-            while (value.endsWith(';'))
-                value.chop(1);
-            field = "Content-Type: " + value + "; boundary=\"" + type.boundary + "\"";
-            repair.notes << QStringLiteral("в заголовке не указан разделитель частей");
-        }
-        // Junk before the first delimiter on its line: the parts start there.
-        const QByteArray delimiter = "--" + type.boundary;
-        for (const Line &line : body) {
-            if (StartsWithDelimiter(line.text, delimiter))
-                break;
-            const qsizetype at = line.text.indexOf(delimiter);
-            if (at > 0 && StartsWithDelimiter(line.text.mid(at), delimiter)) {
-                bodyStart = line.start + at;
-                repair.notes << QStringLiteral("первый разделитель частей испорчен");
-                break;
-            }
-        }
-        break;
-    }
-
+    const QByteArray eol = prefix.mid(end->start, end->end - end->start);
+    std::optional<std::vector<QByteArray>> fields = JoinFields(lines, first, blank, eol, repair.notes);
+    if (!fields)
+        return std::nullopt;
+    Lines body(prefix, end->end);
+    const qint64 bodyStart = RepairContentType(*fields, body, end->end, repair.notes);
     if (repair.notes.isEmpty())
         return std::nullopt;
-    for (const QByteArray &field : fields)
+    for (const QByteArray &field : *fields)
         repair.header += field + eol;
     repair.header += eol;
     repair.bodyStart = bodyStart;

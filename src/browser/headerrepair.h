@@ -19,7 +19,7 @@ struct TopHeaderRepair {
 };
 
 // How much of the start of an archive RepairTopHeader wants to see.
-inline constexpr qint64 kRepairPrefixBytes = 256 * 1024;
+inline constexpr qint64 kRepairPrefixBytes = qint64(256) * 1024;
 
 // `prefix` is the start of the archive. Nothing when the header is sound.
 std::optional<TopHeaderRepair> RepairTopHeader(const QByteArray &prefix);

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,7 +51,7 @@ struct OptionsDeleter {
     void operator()(GMimeParserOptions *p) const { g_mime_parser_options_free(p); }
 };
 
-constexpr qsizetype kChunk = 64 * 1024;
+constexpr qsizetype kChunk = qsizetype(64) * 1024;
 
 ArchiveError ReadError(int error)
 {
@@ -141,58 +142,57 @@ bool ReadAll(GMimeStream *stream, QByteArray &buffer, Sink &&sink)
     }
 }
 
-// Lines that start with "--": the most parts the archive can have.
+// Lines that start with "--": the most parts the archive can have. Looks
+// for dashes, which base64 never holds, so that the pictures' text is
+// skipped at the speed of memchr.
 qint64 CountDelimiterLines(const QByteArray &bytes)
 {
-    qint64 count = bytes.startsWith("--") ? 1 : 0;
-    const char *at = bytes.constData(), *end = at + bytes.size();
-    while ((at = static_cast<const char *>(::memmem(at, size_t(end - at), "\n--", 3))) != nullptr) {
-        ++count;
-        at += 3;
+    qint64 count = 0;
+    const char *begin = bytes.constData(), *end = begin + bytes.size();
+    for (const char *at = begin; end - at >= 2;) {
+        at = static_cast<const char *>(std::memchr(at, '-', size_t(end - at - 1)));
+        if (!at)
+            break;
+        if (at[1] == '-' && (at == begin || at[-1] == '\n')) {
+            ++count;
+            at += 2;
+        } else {
+            at += 1;
+        }
     }
     return count;
 }
 
-// A leaf's content, transfer-decoded; false on a read error.
-bool DecodeContent(GMimePart *part, QByteArray &buffer, QByteArray &out)
+std::optional<PartContent::Encoding> SpanEncodingOf(GMimeContentEncoding encoding)
 {
-    GMimeDataWrapper *content = g_mime_part_get_content(part);
-    if (!content)
-        return true;
+    switch (encoding) {
+    case GMIME_CONTENT_ENCODING_BASE64: return PartContent::Encoding::Base64;
+    case GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE: return PartContent::Encoding::QuotedPrintable;
+    case GMIME_CONTENT_ENCODING_UUENCODE: return PartContent::Encoding::UUEncode;
+    case GMIME_CONTENT_ENCODING_DEFAULT:
+    case GMIME_CONTENT_ENCODING_7BIT:
+    case GMIME_CONTENT_ENCODING_8BIT:
+    case GMIME_CONTENT_ENCODING_BINARY: return PartContent::Encoding::Identity;
+    default: return std::nullopt;
+    }
+}
+
+// A leaf's content read from its stream and decoded now; false on a read
+// error. For what is not a span of the archive's own bytes.
+bool DecodeStream(GMimeDataWrapper *content, QByteArray &buffer, QByteArray &out)
+{
     GMimeStream *stream = g_mime_data_wrapper_get_stream(content);
     if (!stream || g_mime_stream_reset(stream) < 0)
         return stream == nullptr;
-    const GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(content);
-    const gint64 length = g_mime_stream_length(stream);
-    const bool encoded = encoding == GMIME_CONTENT_ENCODING_BASE64 ||
-                         encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE ||
-                         encoding == GMIME_CONTENT_ENCODING_UUENCODE;
-    GMimeEncoding state;
-    if (encoded)
-        g_mime_encoding_init_decode(&state, encoding);
-    // The most a chunk can decode to: base64 shrinks, the others never grow.
-    const bool base64 = encoding == GMIME_CONTENT_ENCODING_BASE64;
-    auto most = [base64](qint64 size) { return qsizetype(base64 ? (size + 4) / 4 * 3 + 3 : size + 3); };
-    // Room for all of it at once, so that neither growing nor trimming copies it.
-    qsizetype at = 0;
-    out.resize(length > 0 ? most(length) + 16 : 0);
-    const bool ok = ReadAll(stream, buffer, [&](const char *data, size_t size) {
-        if (out.size() < at + most(qint64(size)))
-            out.resize(at + most(qint64(size)) + kChunk);
-        if (!encoded) {
-            std::memcpy(out.data() + at, data, size);
-            at += qsizetype(size);
-            return;
-        }
-        at += qsizetype(g_mime_encoding_step(&state, data, size, out.data() + at));
-    });
-    if (encoded) {
-        out.resize(std::max(out.size(), at + qsizetype(g_mime_encoding_outlen(&state, 0)) + 16));
-        at += qsizetype(g_mime_encoding_flush(&state, nullptr, 0, out.data() + at));
-    }
-    out.truncate(at);
-    if (out.capacity() > out.size() + out.size() / 8 + 4096)
-        out.squeeze();
+    GPtr<GMimeStream> decoded(g_mime_stream_mem_new());
+    GPtr<GMimeStream> filtered(g_mime_stream_filter_new(decoded.get()));
+    GPtr<GMimeFilter> decoder(g_mime_filter_basic_new(g_mime_data_wrapper_get_encoding(content), FALSE));
+    g_mime_stream_filter_add(GMIME_STREAM_FILTER(filtered.get()), decoder.get());
+    const bool ok = ReadAll(stream, buffer,
+                            [&](const char *data, size_t size) { g_mime_stream_write(filtered.get(), data, size); });
+    g_mime_stream_flush(filtered.get());
+    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(decoded.get()));
+    out = QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len));
     return ok;
 }
 
@@ -219,40 +219,73 @@ void CollectLeaves(GMimeObject *object, QByteArray base, std::vector<Leaf> &leav
         leaves.push_back({object, base});
 }
 
+// What the message says of its page, and what each part is named.
 struct RootHints {
     QByteArray start;    // start= of the top part
     QByteArray type;     // type= of the top part
     QByteArray snapshot; // Snapshot-Content-Location of the message
 };
 
-int FindRoot(const std::vector<MhtPart> &parts, const std::vector<QByteArray> &rawLocations, const RootHints &hints)
-{
-    if (!hints.start.isEmpty()) {
-        const QString id = StripAngles(QString::fromUtf8(hints.start));
-        for (size_t i = 0; i < parts.size(); ++i)
-            if (parts[i].contentId.compare(id, Qt::CaseInsensitive) == 0 || QString::fromUtf8(rawLocations[i]) == id)
-                return int(i);
+class RootFinder {
+public:
+    RootFinder(const std::vector<MhtPart> &parts, const std::vector<QByteArray> &rawLocations)
+        : parts_(parts), rawLocations_(rawLocations)
+    {
     }
-    if (!hints.snapshot.isEmpty()) {
-        for (size_t i = 0; i < parts.size(); ++i)
-            if (rawLocations[i] == hints.snapshot && IsPageType(parts[i].mimeType))
-                return int(i);
+
+    // The page to show: the one the message names, else the first page,
+    // else what the view can still show on its own; -1 when none.
+    int Find(const RootHints &hints) const
+    {
+        int root = ByStart(hints.start);
+        if (root < 0)
+            root = BySnapshot(hints.snapshot);
+        if (root < 0)
+            root = ByType(hints.type.toLower());
+        if (root < 0)
+            root = First([](const MhtPart &part) { return IsPageType(part.mimeType); });
+        if (root < 0)
+            root = First([](const MhtPart &part) {
+                return part.mimeType.startsWith("image/") || part.mimeType == "text/plain";
+            });
+        return root;
     }
-    const QByteArray wanted = hints.type.toLower();
-    if (!wanted.isEmpty() && !wanted.startsWith("multipart/")) {
-        for (size_t i = 0; i < parts.size(); ++i)
-            if (parts[i].mimeType == wanted)
+
+private:
+    template <class Test>
+    int First(Test &&test) const
+    {
+        for (size_t i = 0; i < parts_.size(); ++i)
+            if (test(parts_[i]))
                 return int(i);
+        return -1;
     }
-    for (size_t i = 0; i < parts.size(); ++i)
-        if (IsPageType(parts[i].mimeType))
-            return int(i);
-    // No page: what the view can still show on its own.
-    for (size_t i = 0; i < parts.size(); ++i)
-        if (parts[i].mimeType.startsWith("image/") || parts[i].mimeType == "text/plain")
-            return int(i);
-    return -1;
-}
+    int ByStart(const QByteArray &start) const
+    {
+        if (start.isEmpty())
+            return -1;
+        const QString id = StripAngles(QString::fromUtf8(start));
+        return First([&](const MhtPart &part) {
+            return part.contentId.compare(id, Qt::CaseInsensitive) == 0 || QString::fromUtf8(RawLocation(part)) == id;
+        });
+    }
+    int BySnapshot(const QByteArray &snapshot) const
+    {
+        if (snapshot.isEmpty())
+            return -1;
+        return First([&](const MhtPart &part) { return RawLocation(part) == snapshot && IsPageType(part.mimeType); });
+    }
+    int ByType(const QByteArray &type) const
+    {
+        if (type.isEmpty() || type.startsWith("multipart/"))
+            return -1;
+        return First([&](const MhtPart &part) { return part.mimeType == type; });
+    }
+    const QByteArray &RawLocation(const MhtPart &part) const { return rawLocations_[size_t(&part - parts_.data())]; }
+
+    const std::vector<MhtPart> &parts_;
+    const std::vector<QByteArray> &rawLocations_;
+};
 
 QString ResolvedLocation(const QString &location, const QString &base)
 {
@@ -269,32 +302,50 @@ QString ResolvedLocation(const QString &location, const QString &base)
     return baseUrl.isRelative() ? location : baseUrl.resolved(url).toString();
 }
 
+// The archive's bytes, as GMime reads them and as its parts are decoded from.
+using SourceBytes = std::shared_ptr<GByteArray>;
+
+SourceBytes NewSourceBytes(qsizetype reserve)
+{
+    return SourceBytes(g_byte_array_sized_new(guint(reserve)), [](GByteArray *array) { g_byte_array_unref(array); });
+}
+
+QByteArray ViewOf(const SourceBytes &bytes)
+{
+    return QByteArray::fromRawData(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len));
+}
+
+using Options = std::unique_ptr<GMimeParserOptions, OptionsDeleter>;
+
 class Parse {
 public:
-    // `bytes` are what the memory stream `source` reads: counted and looked at in place.
-    Parse(GMimeStream *source, const QByteArray &bytes) : source_(source), bytes_(bytes) {}
+    // `file`, when given, reads the same bytes as `bytes` from `fileStart` on:
+    // the parts are then read from it instead of being held in memory.
+    explicit Parse(SourceBytes bytes, std::shared_ptr<const PartSource> file = nullptr, qint64 fileStart = 0)
+        : bytes_(std::move(bytes)), file_(std::move(file)), fileStart_(fileStart)
+    {
+    }
 
     ParseResult Run()
     {
-        const qint64 delimiters = CountDelimiterLines(bytes_);
+        const QByteArray bytes = ViewOf(bytes_);
+        const qint64 delimiters = CountDelimiterLines(bytes);
         if (delimiters > kMaxDelimiterLines)
             return ArchiveError{ArchiveError::TooManyParts, QString::number(delimiters)};
         const QByteArray prefix =
-            QByteArray::fromRawData(bytes_.constData(), std::min<qsizetype>(bytes_.size(), kRepairPrefixBytes));
-        if (prefix.trimmed().isEmpty())
+            QByteArray::fromRawData(bytes.constData(), std::min(bytes.size(), kRepairPrefixBytes));
+        if (std::all_of(prefix.cbegin(), prefix.cend(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }))
             return ArchiveError{ArchiveError::Empty, QString()};
-
         if (auto repair = RepairTopHeader(prefix)) {
             repairs_ = repair->notes;
-            GPtr<GMimeStream> stream(g_mime_stream_cat_new());
-            GPtr<GMimeStream> header(
-                g_mime_stream_mem_new_with_buffer(repair->header.constData(), size_t(repair->header.size())));
-            GPtr<GMimeStream> body(g_mime_stream_substream(source_, repair->bodyStart, -1));
-            g_mime_stream_cat_add_source(GMIME_STREAM_CAT(stream.get()), header.get());
-            g_mime_stream_cat_add_source(GMIME_STREAM_CAT(stream.get()), body.get());
-            return ParseFrom(stream.get(), body.get());
+            bytes_ = Repaired(*repair);
+            file_ = nullptr; // the parts' places are those of the repaired bytes
         }
-        return ParseFrom(source_, source_);
+        source_ = file_
+                      ? file_
+                      : MemorySource(std::shared_ptr<const char>(bytes_, reinterpret_cast<const char *>(bytes_->data)),
+                                     qsizetype(bytes_->len));
+        return ParseMessage();
     }
 
 private:
@@ -320,22 +371,41 @@ private:
             repairs_ << note;
     }
 
-    // `last` reads the end of the original bytes for `stream`.
-    ParseResult ParseFrom(GMimeStream *stream, GMimeStream *last)
+    // The repaired header in front of the rest of the body: the bytes the
+    // parts are then decoded from.
+    SourceBytes Repaired(const TopHeaderRepair &repair) const
     {
-        std::unique_ptr<GMimeParserOptions, OptionsDeleter> options(g_mime_parser_options_new());
+        const qint64 body = qint64(bytes_->len) - repair.bodyStart;
+        SourceBytes bytes = NewSourceBytes(repair.header.size() + body);
+        g_byte_array_append(bytes.get(), reinterpret_cast<const guint8 *>(repair.header.constData()),
+                            guint(repair.header.size()));
+        g_byte_array_append(bytes.get(), bytes_->data + repair.bodyStart, guint(body));
+        return bytes;
+    }
+
+    Options NewOptions()
+    {
+        Options options(g_mime_parser_options_new());
         const char *fallback[] = {"utf-8", kFallbackCharset, nullptr};
         g_mime_parser_options_set_fallback_charsets(options.get(), fallback);
         g_mime_parser_options_set_rfc2047_compliance_mode(options.get(), GMIME_RFC_COMPLIANCE_LOOSE);
         g_mime_parser_options_set_parameter_compliance_mode(options.get(), GMIME_RFC_COMPLIANCE_LOOSE);
         g_mime_parser_options_set_warning_callback(options.get(), &Parse::OnWarning, this);
+        return options;
+    }
 
-        GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream));
+    ParseResult ParseMessage()
+    {
+        const Options options = NewOptions();
+        GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(bytes_.get()));
+        g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(stream.get()), FALSE); // the parts share the bytes
+        GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
+        // The parts' contents stay spans of the bytes, decoded when asked for.
         g_mime_parser_set_persist_stream(parser.get(), TRUE);
         GPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), options.get()));
         // The bytes are in memory, read whole before: a parser that stops short
         // of their end gave up on damage, which no disk caused. What it found is shown.
-        if (g_mime_stream_tell(last) < qint64(bytes_.size()))
+        if (g_mime_stream_tell(stream.get()) < qint64(bytes_->len))
             AddRepair(QStringLiteral("архив разобран не до конца"));
         if (!message)
             return ArchiveError{ArchiveError::NotAnArchive, QString()};
@@ -347,55 +417,88 @@ private:
 
         std::vector<Leaf> leaves;
         CollectLeaves(top, RawHeader(GMIME_OBJECT(message.get()), "Content-Base"), leaves, 0);
-        if (leaves.empty()) {
-            const QByteArray boundary = ParameterOf(top, "boundary");
-            return ArchiveError{ArchiveError::NoParts, QString::fromUtf8(boundary)};
-        }
+        if (leaves.empty())
+            return ArchiveError{ArchiveError::NoParts, QString::fromUtf8(ParameterOf(top, "boundary"))};
+        const RootHints hints{ParameterOf(top, "start"), ParameterOf(top, "type"),
+                              RawHeader(GMIME_OBJECT(message.get()), "Snapshot-Content-Location")};
+        return Assemble(leaves, hints, options.get());
+    }
 
+    // The content of a leaf: a span of the bytes, decoded when asked for.
+    PartContent ContentOf(GMimePart *part)
+    {
+        GMimeDataWrapper *content = g_mime_part_get_content(part);
+        GMimeStream *stream = content ? g_mime_data_wrapper_get_stream(content) : nullptr;
+        if (!stream)
+            return {};
+        const auto encoding = SpanEncodingOf(g_mime_data_wrapper_get_encoding(content));
+        if (encoding && GMIME_IS_STREAM_MEM(stream) &&
+            g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream)) == bytes_.get()) {
+            const qint64 size = qint64(bytes_->len);
+            const qint64 end = stream->bound_end < 0 ? size : std::min<qint64>(stream->bound_end, size);
+            const qint64 shift = file_ ? fileStart_ : 0;
+            return PartContent(source_, qsizetype(std::min<qint64>(stream->bound_start, end) + shift),
+                               qsizetype(end + shift), *encoding);
+        }
+        QByteArray decoded;
+        if (!DecodeStream(content, buffer_, decoded))
+            AddRepair(QStringLiteral("часть архива раскодирована не полностью"));
+        return PartContent(std::move(decoded));
+    }
+
+    MhtPart PartOf(GMimeObject *object, const QByteArray &rawLocation)
+    {
+        MhtPart part;
+        part.data = ContentOf(GMIME_PART(object));
+        part.charset = ParameterOf(object, "charset");
+        part.mimeType = ServedMimeType(MimeTypeOf(object), QString::fromLatin1(rawLocation),
+                                       [&part] { return part.data.DecodedStart(kSniffedBytes); });
+        // Pages are read whole now (their charset, their text): they stay decoded.
+        if (IsPageType(part.mimeType))
+            part.data = part.data.Kept();
+        if (const char *id = g_mime_object_get_content_id(object))
+            part.contentId = StripAngles(QString::fromUtf8(id));
+        return part;
+    }
+
+    ParseResult Assemble(const std::vector<Leaf> &leaves, const RootHints &hints, GMimeParserOptions *options)
+    {
         MhtArchive archive;
+        archive.sourceBytes = file_ ? 0 : qint64(bytes_->len);
         std::vector<QByteArray> rawLocations;
         archive.parts.reserve(leaves.size());
         for (const Leaf &leaf : leaves) {
-            MhtPart part;
-            if (!DecodeContent(GMIME_PART(leaf.object), buffer_, part.data))
-                AddRepair(QStringLiteral("часть архива раскодирована не полностью"));
             rawLocations.push_back(RawHeader(leaf.object, "Content-Location"));
-            part.charset = ParameterOf(leaf.object, "charset");
-            part.mimeType =
-                ServedMimeType(MimeTypeOf(leaf.object), QString::fromLatin1(rawLocations.back()), part.data);
-            if (const char *id = g_mime_object_get_content_id(leaf.object))
-                part.contentId = StripAngles(QString::fromUtf8(id));
-            archive.parts.push_back(std::move(part));
+            archive.parts.push_back(PartOf(leaf.object, rawLocations.back()));
         }
-
-        const RootHints hints{ParameterOf(top, "start"), ParameterOf(top, "type"),
-                              RawHeader(GMIME_OBJECT(message.get()), "Snapshot-Content-Location")};
-        archive.root = FindRoot(archive.parts, rawLocations, hints);
+        archive.root = RootFinder(archive.parts, rawLocations).Find(hints);
         if (archive.root < 0)
             return ArchiveError{ArchiveError::NoPage, QString::number(archive.parts.size())};
 
         MhtPart &root = archive.parts[size_t(archive.root)];
+        const QByteArray page = root.data;
         if (IsPageType(root.mimeType))
-            root.charset = PageCharset(root.charset, root.data);
+            root.charset = PageCharset(root.charset, page);
         // Header bytes beyond ASCII are in the charset the page was saved in.
-        const QByteArray headerCharset = root.charset;
         for (size_t i = 0; i < archive.parts.size(); ++i) {
             MhtPart &part = archive.parts[i];
-            const QString base = DecodeHeader(leaves[i].base, headerCharset, options.get());
-            part.location = ResolvedLocation(DecodeHeader(rawLocations[i], headerCharset, options.get()), base);
+            const QString base = DecodeHeader(leaves[i].base, root.charset, options);
+            part.location = ResolvedLocation(DecodeHeader(rawLocations[i], root.charset, options), base);
             if (int(i) != archive.root && IsPageType(part.mimeType))
                 part.charset = PageCharset(part.charset, part.data);
         }
         // What a damaged archive still holds may be a page cut short before its text.
-        if (!repairs_.isEmpty() && IsPageType(root.mimeType) && !HasVisibleContent(root.data, root.charset))
+        if (!repairs_.isEmpty() && IsPageType(root.mimeType) && !HasVisibleContent(page, root.charset))
             return ArchiveError{ArchiveError::EmptyPage, repairs_.join(QStringLiteral("; "))};
         archive.repairs = repairs_;
         return archive;
     }
 
-    GMimeStream *source_;
-    const QByteArray &bytes_;
-    QByteArray buffer_ = QByteArray(kChunk, Qt::Uninitialized); // for every read of this parse
+    SourceBytes bytes_;
+    std::shared_ptr<const PartSource> file_;
+    qint64 fileStart_;
+    std::shared_ptr<const PartSource> source_;                  // what the parts are decoded from
+    QByteArray buffer_ = QByteArray(kChunk, Qt::Uninitialized); // for reads of streams not in the bytes
     QStringList repairs_;
 };
 
@@ -409,14 +512,16 @@ ArchiveError OpenError(int error)
     }
 }
 
-// Reads what `fd` holds from its position, in large reads, into the buffer
-// the parser then owns: one pass over the file and no copy of it. Every
-// read happens here, so a read error is reported with its own reason.
-ParseResult ReadAndParse(int fd, qint64 sizeHint)
+// Reads what `fd` holds from its position, in large reads, into the bytes
+// the parser and then the parts share: one pass over the file and no copy
+// of it. Every read happens here, so a read error is reported with its own
+// reason. With `keepOpen`, the parts of a large file are read from it again.
+ParseResult ReadAndParse(int fd, qint64 sizeHint, bool keepOpen = false)
 {
+    const qint64 start = keepOpen && sizeHint > kKeptArchiveBytes ? qint64(::lseek(fd, 0, SEEK_CUR)) : -1;
     InitGMimeOnce();
-    GByteArray *array = g_byte_array_sized_new(guint(std::max<qint64>(sizeHint, kChunk)));
-    GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(array));
+    SourceBytes bytes = NewSourceBytes(std::max<qint64>(sizeHint, kChunk));
+    GByteArray *array = bytes.get();
     g_byte_array_set_size(array, guint(std::max<qint64>(sizeHint, kChunk)));
     guint have = 0;
     for (;;) {
@@ -438,11 +543,21 @@ ParseResult ReadAndParse(int fd, qint64 sizeHint)
     g_byte_array_set_size(array, have);
     if (have == 0)
         return ArchiveError{ArchiveError::Empty, QString()};
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(array->data), qsizetype(have));
-    return Parse(stream.get(), bytes).Run();
+    const int own = start >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (own < 0)
+        return Parse(std::move(bytes)).Run();
+    return Parse(std::move(bytes), FileSource(own), start).Run();
 }
 
 } // namespace
+
+qint64 MhtArchive::HeldBytes() const
+{
+    qint64 held = sourceBytes;
+    for (const MhtPart &part : parts)
+        held += part.data.OwnBytes();
+    return held;
+}
 
 ParseResult ParseArchive(const QByteArray &bytes)
 {
@@ -451,8 +566,9 @@ ParseResult ParseArchive(const QByteArray &bytes)
     if (bytes.size() > kMaxArchiveBytes)
         return ArchiveError{ArchiveError::TooLarge, QString::number(bytes.size())};
     InitGMimeOnce();
-    GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
-    return Parse(stream.get(), bytes).Run();
+    SourceBytes source = NewSourceBytes(bytes.size());
+    g_byte_array_append(source.get(), reinterpret_cast<const guint8 *>(bytes.constData()), guint(bytes.size()));
+    return Parse(std::move(source)).Run();
 }
 
 ParseResult ParseArchiveDescriptor(int fd)
@@ -486,7 +602,7 @@ ParseResult LoadArchiveFile(const QString &path)
         return ArchiveError{ArchiveError::TooLarge, QString::number(info.st_size)};
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return ReadAndParse(fd, info.st_size);
+    return ReadAndParse(fd, info.st_size, true);
 }
 
 } // namespace browser

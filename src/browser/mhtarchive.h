@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/partcontent.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -9,19 +11,23 @@
 
 namespace browser {
 
-// One leaf of a web archive, already transfer-decoded.
+// One leaf of a web archive.
 struct MhtPart {
     QByteArray mimeType; // lower case, e.g. "text/html"; guessed from the name when declared as generic
     QByteArray charset;  // declared, or for pages found in <meta> or by the bytes; empty when none
     QString location;    // Content-Location, decoded and resolved against Content-Base
     QString contentId;   // without the angle brackets
-    QByteArray data;
+    PartContent data;    // transfer-decoded when asked for
 };
 
 struct MhtArchive {
     std::vector<MhtPart> parts;
-    int root = -1;       // index of the page to show
-    QStringList repairs; // damage that was worked around, in the user's words
+    int root = -1;          // index of the page to show
+    QStringList repairs;    // damage that was worked around, in the user's words
+    qint64 sourceBytes = 0; // of the archive held in memory for its parts; 0 when they are read from its file
+
+    // The memory the archive holds: its bytes and the parts kept decoded.
+    qint64 HeldBytes() const;
 };
 
 // Why an archive cannot be shown; the text names the damage for the user.
@@ -49,6 +55,11 @@ inline constexpr qint64 kMaxArchiveBytes = qint64(512) << 20;
 // Lines that may start a part; beyond this an archive is refused, since each
 // part costs the parser memory of its own whatever its size.
 inline constexpr qint64 kMaxDelimiterLines = 100000;
+// Archive files up to this size keep their bytes in memory once read; the
+// parts of larger ones are read again from the file when they are asked
+// for, so that a big archive's memory is not held twice, by us and by the
+// engine that shows it.
+inline constexpr qint64 kKeptArchiveBytes = qint64(16) << 20;
 
 // Parses MIME HTML bytes. Never throws; a damaged archive gives what can be
 // recovered or an ArchiveError.
@@ -59,7 +70,8 @@ ParseResult ParseArchive(const QByteArray &bytes);
 ParseResult ParseArchiveDescriptor(int fd);
 
 // Reads a file whole, in large reads, and parses it. Only a failed read is
-// reported as unreadable; damage the parser meets never is.
+// reported as unreadable; damage the parser meets never is. A file larger
+// than kKeptArchiveBytes stays open for its parts.
 ParseResult LoadArchiveFile(const QString &path);
 
 } // namespace browser

@@ -41,7 +41,7 @@ QByteArray TypeOfExtension(const QString &name)
         return *it;
     static const QMimeDatabase database;
     const QMimeType guessed = database.mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
-    const QByteArray type = guessed.isValid() && !guessed.isDefault() ? guessed.name().toLatin1() : QByteArray();
+    QByteArray type = guessed.isValid() && !guessed.isDefault() ? guessed.name().toLatin1() : QByteArray();
     if (known.size() < 256)
         known.insert(extension, type);
     return type;
@@ -49,7 +49,7 @@ QByteArray TypeOfExtension(const QString &name)
 
 QByteArray SniffedType(const QByteArray &data)
 {
-    const QByteArray start = data.left(512).trimmed().toLower();
+    const QByteArray start = data.left(kSniffedBytes).trimmed().toLower();
     if (start.startsWith("<!doctype html") || start.startsWith("<html") || start.startsWith("<head"))
         return "text/html";
     if (start.startsWith("<svg") || (start.startsWith("<?xml") && start.contains("<svg")))
@@ -61,7 +61,7 @@ QByteArray SniffedType(const QByteArray &data)
 
 bool IsPageType(const QByteArray &mimeType) { return mimeType == "text/html" || mimeType == "application/xhtml+xml"; }
 
-QByteArray ServedMimeType(const QByteArray &declared, const QString &location, const QByteArray &data)
+QByteArray ServedMimeType(const QByteArray &declared, const QString &location, const std::function<QByteArray()> &start)
 {
     const QString name = FileNameOf(location);
     const bool css = name.endsWith(QLatin1String(".css"), Qt::CaseInsensitive);
@@ -69,10 +69,10 @@ QByteArray ServedMimeType(const QByteArray &declared, const QString &location, c
         return "text/css";
     if (!IsGeneric(declared))
         return declared;
-    const QByteArray byName = TypeOfExtension(name);
+    QByteArray byName = TypeOfExtension(name);
     if (!byName.isEmpty())
         return byName;
-    const QByteArray sniffed = SniffedType(data);
+    const QByteArray sniffed = SniffedType(start());
     return sniffed.isEmpty() ? QByteArray("application/octet-stream") : sniffed;
 }
 

@@ -3,12 +3,20 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace browser {
 
 // The type to serve a part as. Producers label parts "application/octet-stream"
 // or leave the type out, and the engine refuses a style sheet or a frame that
 // is not labelled as one; such parts get the type their name or bytes show.
-QByteArray ServedMimeType(const QByteArray &declared, const QString &location, const QByteArray &data);
+// `start` gives the first kSniffedBytes of the part; it is asked for only
+// when neither the declared type nor the name tells.
+QByteArray ServedMimeType(const QByteArray &declared, const QString &location,
+                          const std::function<QByteArray()> &start);
+
+// How much of a part's start its type is told by.
+inline constexpr qsizetype kSniffedBytes = 512;
 
 bool IsPageType(const QByteArray &mimeType);
 

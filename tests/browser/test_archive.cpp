@@ -1,6 +1,10 @@
 // Parsing archives as their producers write them, and refusing damaged ones
 // with a reason. The quirks table is the list of producers' habits handled.
+// GMime first: its headers use a word that Qt defines as a macro.
+#include <gmime/gmime.h>
+
 #include "browser/errorpage.h"
+#include "browser/headerrepair.h"
 #include "browser/mhtarchive.h"
 #include "browser/partindex.h"
 
@@ -19,9 +23,241 @@ namespace {
 
 const QByteArray kHtml = "<html><body><p>text</p></body></html>";
 const QByteArray kCp1251Intro = "\xC2\xE2\xE5\xE4\xE5\xED\xE8\xE5"; // "Введение"
-const QByteArray kKoi8Intro = "\xF7\xD7\xC5\xC4\xC5\xCE\xC9\xC5";   // "Введение"
+constexpr qsizetype kSniffed = 512;
+const QByteArray kKoi8Intro = "\xF7\xD7\xC5\xC4\xC5\xCE\xC9\xC5"; // "Введение"
 
 MimePart Page(const QByteArray &headers, const QByteArray &body = kHtml) { return {headers, body}; }
+
+QString CorpusDir() { return qEnvironmentVariable("TEXTBOOK_CORPUS"); }
+
+void DecodeLeaf(GMimeObject *, GMimeObject *object, gpointer leaves)
+{
+    if (!GMIME_IS_PART(object))
+        return;
+    GMimeDataWrapper *content = g_mime_part_get_content(GMIME_PART(object));
+    GMimeStream *out = g_mime_stream_mem_new();
+    if (content)
+        g_mime_data_wrapper_write_to_stream(content, out);
+    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
+    static_cast<QList<QByteArray> *>(leaves)->append(
+        QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len)));
+    g_object_unref(out);
+}
+
+// Every leaf of `bytes` decoded at once by GMime alone, after the same
+// repair of the top header as ours.
+QList<QByteArray> DecodedByGMime(QByteArray bytes)
+{
+    if (const auto repair = RepairTopHeader(bytes.left(kRepairPrefixBytes)))
+        bytes = repair->header + bytes.mid(repair->bodyStart);
+    QList<QByteArray> leaves;
+    GMimeStream *stream = g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size()));
+    GMimeParser *parser = g_mime_parser_new_with_stream(stream);
+    if (GMimeMessage *message = g_mime_parser_construct_message(parser, nullptr)) {
+        g_mime_message_foreach(message, DecodeLeaf, &leaves);
+        g_object_unref(message);
+    }
+    g_object_unref(parser);
+    g_object_unref(stream);
+    return leaves;
+}
+
+bool WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Every part decodes to what GMime decodes it to; only pages are decoded
+// before they are asked for.
+void ComparePartsWithGMime(const MhtArchive &archive, const QByteArray &bytes)
+{
+    const QList<QByteArray> expected = DecodedByGMime(bytes);
+    QCOMPARE(qsizetype(archive.parts.size()), expected.size());
+    for (size_t i = 0; i < archive.parts.size(); ++i) {
+        const MhtPart &part = archive.parts[i];
+        QCOMPARE(part.data.Decoded(), expected[qsizetype(i)]);
+        QCOMPARE(part.data.DecodedStart(kSniffed), expected[qsizetype(i)].left(kSniffed));
+        QCOMPARE(part.data.IsKept(), part.mimeType == "text/html" || part.mimeType == "application/xhtml+xml");
+    }
+}
+
+// Rows of the quirks table: bytes, root, charset, locations, repaired.
+const MimePart kPng{"Content-Type: image/png\nContent-Location: file:///C:/X/a.png", "png"};
+const MimePart kCss{"Content-Type: text/css\nContent-Location: file:///C:/X/a.css", "p{}"};
+
+void AddRootQuirks()
+{
+    const MimePart &png = kPng, &css = kCss;
+    QTest::newRow("root named by start= (Content-ID)")
+        << Mime(Related("; start=\"<two>\""), "b",
+                {Page("Content-Type: text/html; charset=utf-8\nContent-ID: <one>"),
+                 Page("Content-Type: text/html; charset=utf-8\nContent-ID: <two>")})
+        << 1 << QByteArray("utf-8") << QStringList() << false;
+    QTest::newRow("root named by start= (location)")
+        << Mime(Related("; start=\"file:///C:/X/two.htm\""), "b",
+                {Page("Content-Type: text/html; charset=utf-8\nContent-Location: file:///C:/X/one.htm"),
+                 Page("Content-Type: text/html; charset=utf-8\nContent-Location: file:///C:/X/two.htm")})
+        << 1 << QByteArray("utf-8") << QStringList() << false;
+    QTest::newRow("root named by Snapshot-Content-Location")
+        << Mime("Snapshot-Content-Location: https://e.org/b\n" + Related(), "b",
+                {Page("Content-Type: text/html; charset=utf-8\nContent-Location: https://e.org/frame"),
+                 Page("Content-Type: text/html; charset=utf-8\nContent-Location: https://e.org/b")})
+        << 1 << QByteArray("utf-8") << QStringList() << false;
+    QTest::newRow("root by type=, picture first")
+        << Mime(Related("; type=\"text/html\""), "b", {png, Page("Content-Type: text/html; charset=utf-8")}) << 1
+        << QByteArray("utf-8") << QStringList() << false;
+    QTest::newRow("root: first page, no parameter")
+        << Mime(Related(), "b", {png, css, Page("Content-Type: text/html; charset=utf-8")}) << 2 << QByteArray("utf-8")
+        << QStringList() << false;
+    QTest::newRow("root inside a nested multipart/alternative")
+        << Mime(Related("; type=\"multipart/alternative\""), "b",
+                {png,
+                 {"Content-Type: multipart/alternative; boundary=\"inner\"",
+                  Mime("", "inner", {Page("Content-Type: text/html; charset=utf-8")}).mid(4)}})
+        << 1 << QByteArray("utf-8") << QStringList() << false;
+    QTest::newRow("no page: a picture alone is shown")
+        << Mime(Related(), "b", {png}) << 0 << QByteArray() << QStringList() << false;
+}
+
+void AddCharsetQuirks()
+{
+    QTest::newRow("no charset: the one of <meta>, far down the head")
+        << Mime(Related(), "b",
+                {Page("Content-Type: text/html", "<html><head>" + QByteArray(4000, ' ') +
+                                                     "<meta http-equiv=Content-Type content=\"text/html; "
+                                                     "charset=windows-1251\"></head><body>" +
+                                                     kCp1251Intro + "</body></html>")})
+        << 0 << QByteArray("windows-1251") << QStringList() << false;
+    QTest::newRow("no charset, no <meta>, UTF-8 bytes")
+        << Mime(Related(), "b", {Page("Content-Type: text/html", "<p>Введение</p>")}) << 0 << QByteArray("utf-8")
+        << QStringList() << false;
+    QTest::newRow("no charset, no <meta>, other bytes")
+        << Mime(Related(), "b", {Page("Content-Type: text/html", "<p>" + kCp1251Intro + "</p>")}) << 0
+        << QByteArray("windows-1251") << QStringList() << false;
+    for (const char *charset : {"koi8-r", "big5", "macintosh", "windows-1251"})
+        QTest::newRow(qPrintable(QString("declared %1").arg(charset)))
+            << Mime(Related(), "b", {Page(QByteArray("Content-Type: text/html; charset=\"") + charset + "\"")}) << 0
+            << QByteArray(charset) << QStringList() << false;
+}
+
+void AddLocationQuirks()
+{
+    QTest::newRow("8-bit location in the page's windows-1251")
+        << Mime(Related(), "b",
+                {Page("Content-Type: text/html; charset=windows-1251\nContent-Location: file:///C:/X/" + kCp1251Intro +
+                      ".htm"),
+                 {"Content-Type: image/png\nContent-Location: file:///C:/X/" + kCp1251Intro + ".files/a.png", "png"}})
+        << 0 << QByteArray("windows-1251")
+        << QStringList{"file:///C:/X/Введение.htm", "file:///C:/X/Введение.files/a.png"} << false;
+    QTest::newRow("8-bit location in the page's KOI8-R")
+        << Mime(
+               Related(), "b",
+               {Page("Content-Type: text/html; charset=koi8-r\nContent-Location: file:///C:/X/" + kKoi8Intro + ".htm")})
+        << 0 << QByteArray("koi8-r") << QStringList{"file:///C:/X/Введение.htm"} << false;
+    QTest::newRow("encoded words in locations (UTF-8, Big5)")
+        << Mime(Related(), "b",
+                {Page("Content-Type: text/html; charset=utf-8\n"
+                      "Content-Location: =?utf-8?B?ZmlsZTovLy9DOi9YL9CS0LLQtdC00LXQvdC40LUuaHRt?="),
+                 {"Content-Type: image/png\nContent-Location: =?big5?Q?file:///C:/X/=A4=A4.png?=", "png"}})
+        << 0 << QByteArray("utf-8") << QStringList{"file:///C:/X/Введение.htm", "file:///C:/X/中.png"} << false;
+    QTest::newRow("location folded onto a line of its own")
+        << Mime(Related(), "b",
+                {Page("Content-Type: text/html; charset=utf-8\nContent-Location:\n  https://e.org/long/"
+                      "page.html")})
+        << 0 << QByteArray("utf-8") << QStringList{"https://e.org/long/page.html"} << false;
+    QTest::newRow("relative locations under Content-Base")
+        << Mime("Content-Base: http://e.org/dir/\n" + Related(), "b",
+                {Page("Content-Type: text/html; charset=utf-8\nContent-Location: page.htm"),
+                 {"Content-Type: image/png\nContent-Base: http://cdn.org/\nContent-Location: a.png", "png"}})
+        << 0 << QByteArray("utf-8") << QStringList{"http://e.org/dir/page.htm", "http://cdn.org/a.png"} << false;
+}
+
+void AddDamageQuirks()
+{
+    const MimePart &png = kPng;
+    QTest::newRow("boundary that itself ends in \"--\"")
+        << Mime("Content-Type: multipart/related; boundary=\"=b.Words=--\"", "=b.Words=--",
+                {Page("Content-Type: text/html; charset=utf-8\nContent-Location: d.html"),
+                 {"Content-Type: image/png\nContent-Location: i.png", "png"}})
+        << 0 << QByteArray("utf-8") << QStringList{"d.html", "i.png"} << false;
+    QTest::newRow("no closing boundary") << Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8"), png},
+                                                 false)
+                                         << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
+    QTest::newRow("header fold that lost its indent")
+        << Mime("From: <Saved>\nX-Title: =?utf-8?Q?on two\nlines?=\nContent-Type: multipart/related;\n"
+                "\tboundary=\"b\"",
+                "b", {Page("Content-Type: text/html; charset=utf-8"), png})
+        << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
+    QTest::newRow("multipart without its boundary")
+        << Mime("Content-Type: multipart/related;\n    type=\"text/html\";", "----Sniffed--x----",
+                {Page("Content-Type: text/html; charset=utf-8"), png})
+        << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
+    QTest::newRow("junk before the first delimiter")
+        << Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8"), png})
+               .replace("\r\n\r\n--b", "\r\n\r\nJunk--b")
+        << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
+    QTest::newRow("byte-order mark and blank lines before the header")
+        << "\xEF\xBB\xBF\r\n\r\n" + Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8")}) << 0
+        << QByteArray("utf-8") << QStringList{""} << true;
+    QTest::newRow("LF line ends only") << Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8"), png},
+                                               true, "\n")
+                                       << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << false;
+}
+
+// A file of the kind `make` names at `path`.
+void MakeBadFile(const QString &make, const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    QFile file(path);
+    if (make == "folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (make == "fifo") {
+        QVERIFY(::mkfifo(name, 0600) == 0);
+    } else if (make == "loop") {
+        QVERIFY(::symlink(name, name) == 0);
+    } else if (make == "dangling") {
+        QVERIFY(::symlink(name + ".gone", name) == 0);
+    } else if (make == "chmod") {
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+        file.close();
+        QVERIFY(::chmod(name, 0) == 0);
+    } else if (make == "empty") {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (make == "huge") {
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(kMaxArchiveBytes + 1)); // sparse
+    }
+    file.close();
+}
+
+// The archive whose headers were rebuilt: the page and its parts as it names them.
+void CheckRebuiltPage(const MhtArchive &archive)
+{
+    QCOMPARE(archive.parts.size(), size_t(3));
+    QCOMPARE(archive.root, 0);
+    const MhtPart &page = archive.parts[0];
+    QCOMPARE(page.mimeType, QByteArray("text/html"));
+    QCOMPARE(page.charset, QByteArray("windows-1251"));
+    QVERIFY(page.data.Decoded().contains("<p>" + kCp1251Intro + "</p>"));
+    QVERIFY(!archive.repairs.isEmpty());
+    // The page's picture and style sheet, as it names them, are found.
+    const PartIndex index(archive);
+    QCOMPARE(index.FindByServePath(index.RootServePath().section('/', 0, -2) + "/page.files/a.png"), 1);
+    QCOMPARE(index.FindByServePath(index.RootServePath().section('/', 0, -2) + "/page.files/s.css"), 2);
+}
+
+// A page in quoted-printable with a picture and a style sheet.
+QByteArray QuotedPrintablePageArchive()
+{
+    return Mime(
+        Related(), "b",
+        {Page("Content-Type: text/html; charset=windows-1251\nContent-Transfer-Encoding: quoted-printable",
+              "<html><head><meta http-equiv=3DContent-Type content=3D\"text/html; charset=3Dwindows-1251\">\n"
+              "<link rel=3DStylesheet href=3D\"page.files/s.css\"></head>\n<body><p>=C2=E2=E5=E4=E5=ED=\n"
+              "=E8=E5</p><img src=3D\"page.files/a.png\"></body></html>"),
+         {"Content-Type: image/png\nContent-Location: file:///C:/X/page.files/a.png", "png"},
+         {"Content-Type: text/css\nContent-Location: file:///C:/X/page.files/s.css", "p{}" + QByteArray(5000, ' ')}});
+}
 
 } // namespace
 
@@ -36,114 +272,10 @@ private slots:
         QTest::addColumn<QStringList>("locations"); // of every part; empty: not checked
         QTest::addColumn<bool>("repaired");
 
-        const MimePart png{"Content-Type: image/png\nContent-Location: file:///C:/X/a.png", "png"};
-        const MimePart css{"Content-Type: text/css\nContent-Location: file:///C:/X/a.css", "p{}"};
-
-        QTest::newRow("root named by start= (Content-ID)")
-            << Mime(Related("; start=\"<two>\""), "b",
-                    {Page("Content-Type: text/html; charset=utf-8\nContent-ID: <one>"),
-                     Page("Content-Type: text/html; charset=utf-8\nContent-ID: <two>")})
-            << 1 << QByteArray("utf-8") << QStringList() << false;
-        QTest::newRow("root named by start= (location)")
-            << Mime(Related("; start=\"file:///C:/X/two.htm\""), "b",
-                    {Page("Content-Type: text/html; charset=utf-8\nContent-Location: file:///C:/X/one.htm"),
-                     Page("Content-Type: text/html; charset=utf-8\nContent-Location: file:///C:/X/two.htm")})
-            << 1 << QByteArray("utf-8") << QStringList() << false;
-        QTest::newRow("root named by Snapshot-Content-Location")
-            << Mime("Snapshot-Content-Location: https://e.org/b\n" + Related(), "b",
-                    {Page("Content-Type: text/html; charset=utf-8\nContent-Location: https://e.org/frame"),
-                     Page("Content-Type: text/html; charset=utf-8\nContent-Location: https://e.org/b")})
-            << 1 << QByteArray("utf-8") << QStringList() << false;
-        QTest::newRow("root by type=, picture first")
-            << Mime(Related("; type=\"text/html\""), "b", {png, Page("Content-Type: text/html; charset=utf-8")}) << 1
-            << QByteArray("utf-8") << QStringList() << false;
-        QTest::newRow("root: first page, no parameter")
-            << Mime(Related(), "b", {png, css, Page("Content-Type: text/html; charset=utf-8")}) << 2
-            << QByteArray("utf-8") << QStringList() << false;
-        QTest::newRow("root inside a nested multipart/alternative")
-            << Mime(Related("; type=\"multipart/alternative\""), "b",
-                    {png,
-                     {"Content-Type: multipart/alternative; boundary=\"inner\"",
-                      Mime("", "inner", {Page("Content-Type: text/html; charset=utf-8")}).mid(4)}})
-            << 1 << QByteArray("utf-8") << QStringList() << false;
-        QTest::newRow("no page: a picture alone is shown")
-            << Mime(Related(), "b", {png}) << 0 << QByteArray() << QStringList() << false;
-
-        QTest::newRow("no charset: the one of <meta>, far down the head")
-            << Mime(Related(), "b",
-                    {Page("Content-Type: text/html", "<html><head>" + QByteArray(4000, ' ') +
-                                                         "<meta http-equiv=Content-Type content=\"text/html; "
-                                                         "charset=windows-1251\"></head><body>" +
-                                                         kCp1251Intro + "</body></html>")})
-            << 0 << QByteArray("windows-1251") << QStringList() << false;
-        QTest::newRow("no charset, no <meta>, UTF-8 bytes")
-            << Mime(Related(), "b", {Page("Content-Type: text/html", "<p>Введение</p>")}) << 0 << QByteArray("utf-8")
-            << QStringList() << false;
-        QTest::newRow("no charset, no <meta>, other bytes")
-            << Mime(Related(), "b", {Page("Content-Type: text/html", "<p>" + kCp1251Intro + "</p>")}) << 0
-            << QByteArray("windows-1251") << QStringList() << false;
-        for (const char *charset : {"koi8-r", "big5", "macintosh", "windows-1251"})
-            QTest::newRow(qPrintable(QString("declared %1").arg(charset)))
-                << Mime(Related(), "b", {Page(QByteArray("Content-Type: text/html; charset=\"") + charset + "\"")}) << 0
-                << QByteArray(charset) << QStringList() << false;
-
-        QTest::newRow("8-bit location in the page's windows-1251")
-            << Mime(Related(), "b",
-                    {Page("Content-Type: text/html; charset=windows-1251\nContent-Location: file:///C:/X/" +
-                          kCp1251Intro + ".htm"),
-                     {"Content-Type: image/png\nContent-Location: file:///C:/X/" + kCp1251Intro + ".files/a.png",
-                      "png"}})
-            << 0 << QByteArray("windows-1251")
-            << QStringList{"file:///C:/X/Введение.htm", "file:///C:/X/Введение.files/a.png"} << false;
-        QTest::newRow("8-bit location in the page's KOI8-R")
-            << Mime(Related(), "b",
-                    {Page("Content-Type: text/html; charset=koi8-r\nContent-Location: file:///C:/X/" + kKoi8Intro +
-                          ".htm")})
-            << 0 << QByteArray("koi8-r") << QStringList{"file:///C:/X/Введение.htm"} << false;
-        QTest::newRow("encoded words in locations (UTF-8, Big5)")
-            << Mime(Related(), "b",
-                    {Page("Content-Type: text/html; charset=utf-8\n"
-                          "Content-Location: =?utf-8?B?ZmlsZTovLy9DOi9YL9CS0LLQtdC00LXQvdC40LUuaHRt?="),
-                     {"Content-Type: image/png\nContent-Location: =?big5?Q?file:///C:/X/=A4=A4.png?=", "png"}})
-            << 0 << QByteArray("utf-8") << QStringList{"file:///C:/X/Введение.htm", "file:///C:/X/中.png"} << false;
-        QTest::newRow("location folded onto a line of its own")
-            << Mime(Related(), "b",
-                    {Page("Content-Type: text/html; charset=utf-8\nContent-Location:\n  https://e.org/long/"
-                          "page.html")})
-            << 0 << QByteArray("utf-8") << QStringList{"https://e.org/long/page.html"} << false;
-        QTest::newRow("relative locations under Content-Base")
-            << Mime("Content-Base: http://e.org/dir/\n" + Related(), "b",
-                    {Page("Content-Type: text/html; charset=utf-8\nContent-Location: page.htm"),
-                     {"Content-Type: image/png\nContent-Base: http://cdn.org/\nContent-Location: a.png", "png"}})
-            << 0 << QByteArray("utf-8") << QStringList{"http://e.org/dir/page.htm", "http://cdn.org/a.png"} << false;
-
-        QTest::newRow("boundary that itself ends in \"--\"")
-            << Mime("Content-Type: multipart/related; boundary=\"=b.Words=--\"", "=b.Words=--",
-                    {Page("Content-Type: text/html; charset=utf-8\nContent-Location: d.html"),
-                     {"Content-Type: image/png\nContent-Location: i.png", "png"}})
-            << 0 << QByteArray("utf-8") << QStringList{"d.html", "i.png"} << false;
-        QTest::newRow("no closing boundary")
-            << Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8"), png}, false) << 0
-            << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
-        QTest::newRow("header fold that lost its indent")
-            << Mime("From: <Saved>\nX-Title: =?utf-8?Q?on two\nlines?=\nContent-Type: multipart/related;\n"
-                    "\tboundary=\"b\"",
-                    "b", {Page("Content-Type: text/html; charset=utf-8"), png})
-            << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
-        QTest::newRow("multipart without its boundary")
-            << Mime("Content-Type: multipart/related;\n    type=\"text/html\";", "----Sniffed--x----",
-                    {Page("Content-Type: text/html; charset=utf-8"), png})
-            << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
-        QTest::newRow("junk before the first delimiter")
-            << Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8"), png})
-                   .replace("\r\n\r\n--b", "\r\n\r\nJunk--b")
-            << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << true;
-        QTest::newRow("byte-order mark and blank lines before the header")
-            << "\xEF\xBB\xBF\r\n\r\n" + Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8")}) << 0
-            << QByteArray("utf-8") << QStringList{""} << true;
-        QTest::newRow("LF line ends only")
-            << Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8"), png}, true, "\n") << 0
-            << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << false;
+        AddRootQuirks();
+        AddCharsetQuirks();
+        AddLocationQuirks();
+        AddDamageQuirks();
     }
     void quirks()
     {
@@ -176,9 +308,90 @@ private slots:
                   {"Content-Type: image/png\nContent-Transfer-Encoding: base64", "aVZCT1J3\nMEtHZ289"},
                   {"Content-Type: text/css\nContent-Transfer-Encoding: 8bit", "p { content: \"\xAB\" }"}});
         const MhtArchive archive = std::get<MhtArchive>(ParseArchive(bytes));
-        QCOMPARE(archive.parts[0].data, "<p>" + kCp1251Intro + "</p>soft");
-        QCOMPARE(archive.parts[1].data, QByteArray("iVBORw0KGgo="));
-        QCOMPARE(archive.parts[2].data, QByteArray("p { content: \"\xAB\" }"));
+        QCOMPARE(archive.parts[0].data.Decoded(), "<p>" + kCp1251Intro + "</p>soft");
+        QCOMPARE(archive.parts[1].data.Decoded(), QByteArray("iVBORw0KGgo="));
+        QCOMPARE(archive.parts[2].data.Decoded(), QByteArray("p { content: \"\xAB\" }"));
+    }
+
+    // Parts are decoded when they are asked for; what they give is what
+    // decoding them all at once gives, damaged ones included.
+    void decodedWhenAskedFor_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const MimePart page = Page("Content-Type: text/html; charset=utf-8");
+        QTest::newRow("base64 with stray bytes and lines")
+            << Mime(Related(), "b",
+                    {page, {"Content-Type: image/png\nContent-Transfer-Encoding: base64", "aVZC!T1J3\n\n*MEtHZ289=="}});
+        QTest::newRow("cut short inside a base64 quantum") << Mime(
+            Related(), "b", {page, {"Content-Type: image/png\nContent-Transfer-Encoding: base64", "aVZCT1J"}}, false);
+        QTest::newRow("quoted-printable, broken escapes")
+            << Mime(Related(), "b",
+                    {page, {"Content-Type: text/css\nContent-Transfer-Encoding: quoted-printable", "a=3Db=\nc=ZZ=4"}});
+        QTest::newRow("uuencoded") << Mime(
+            Related(), "b",
+            {page,
+             {"Content-Type: image/gif\nContent-Transfer-Encoding: x-uuencode", "begin 644 a.gif\n#1TE&\n`\nend"}});
+        QTest::newRow("top header repaired: blank lines, no boundary")
+            << "\r\n\r\n" + Mime("MIME-Version: 1.0\nContent-Type: multipart/related", "b",
+                                 {page, {"Content-Type: image/png\nContent-Transfer-Encoding: base64", "aVZCT1J3"}});
+        QFile manifest(CorpusDir() + "/MANIFEST.tsv");
+        if (!manifest.open(QIODevice::ReadOnly))
+            return; // the corpus suite says that it is absent
+        manifest.readLine();
+        while (!manifest.atEnd()) {
+            const QString name = QString::fromUtf8(manifest.readLine().split('\t').value(0));
+            QFile file(CorpusDir() + "/" + name);
+            if (file.open(QIODevice::ReadOnly))
+                QTest::newRow(qPrintable("corpus " + name)) << file.readAll();
+        }
+    }
+    void decodedWhenAskedFor()
+    {
+        QFETCH(QByteArray, bytes);
+        const ParseResult result = ParseArchive(bytes);
+        if (!std::holds_alternative<MhtArchive>(result))
+            QSKIP("not an archive we show");
+        ComparePartsWithGMime(std::get<MhtArchive>(result), bytes);
+    }
+
+    // A big archive is not held in memory: its parts are read again from the
+    // file, which it keeps open. A file cut short afterwards gives what it
+    // still holds; one put in its place does not change what was parsed.
+    void bigArchiveReadFromItsFile()
+    {
+        QList<MimePart> parts{Page("Content-Type: text/html; charset=utf-8")};
+        for (int i = 0; i < 3; ++i) {
+            QByteArray picture(kKeptArchiveBytes / 4, Qt::Uninitialized);
+            for (qsizetype at = 0; at < picture.size(); ++at)
+                picture[at] = char((at * 7 + i) % 251);
+            parts.append(MimePart{"Content-Type: image/png\nContent-Transfer-Encoding: base64",
+                                  picture.toBase64(QByteArray::Base64Encoding)});
+        }
+        parts.append(MimePart{"Content-Type: text/plain\nContent-Transfer-Encoding: quoted-printable", "a=3Db=\nc"});
+        const QByteArray bytes = Mime(Related(), "b", parts);
+        QVERIFY(bytes.size() > kKeptArchiveBytes);
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/big.mht";
+        QVERIFY(WriteBytes(path, bytes));
+        const ParseResult result = LoadArchiveFile(path);
+        QVERIFY(std::holds_alternative<MhtArchive>(result));
+        const MhtArchive &archive = std::get<MhtArchive>(result);
+        QVERIFY(archive.HeldBytes() < 4096);
+        ComparePartsWithGMime(archive, bytes);
+        const QList<QByteArray> expected = DecodedByGMime(bytes);
+
+        // Another file put in its place: the parts are those parsed.
+        const int parsedFile = ::open(QFile::encodeName(path), O_WRONLY | O_CLOEXEC);
+        QVERIFY(parsedFile >= 0);
+        QVERIFY(WriteBytes(dir.path() + "/other.mht", "other") &&
+                ::rename(QFile::encodeName(dir.path() + "/other.mht"), QFile::encodeName(path)) == 0);
+        const QByteArray last = archive.parts[3].data.Decoded();
+        QCOMPARE(last, expected[3]);
+        // The parsed file cut short inside the last picture.
+        QVERIFY(::ftruncate(parsedFile, bytes.indexOf(expected[3].left(63).toBase64()) + 100) == 0);
+        ::close(parsedFile);
+        QVERIFY(archive.parts[3].data.Decoded().size() < 100);
+        QCOMPARE(archive.parts[4].data.Decoded(), QByteArray());
     }
 
     void genericTypesAreGuessed_data()
@@ -272,28 +485,11 @@ private slots:
         QFETCH(QString, says);
         QTemporaryDir dir;
         const QString path = dir.path() + "/Стр.mht";
-        const QByteArray name = QFile::encodeName(path);
-        QFile file(path);
-        if (make == "folder") {
-            QVERIFY(QDir().mkpath(path));
-        } else if (make == "fifo") {
-            QVERIFY(::mkfifo(name, 0600) == 0);
-        } else if (make == "loop") {
-            QVERIFY(::symlink(name, name) == 0);
-        } else if (make == "dangling") {
-            QVERIFY(::symlink(name + ".gone", name) == 0);
-        } else if (make == "chmod") {
-            if (::geteuid() == 0)
-                QSKIP("root reads files whatever their permissions; readError covers the refusal");
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
-            file.close();
-            QVERIFY(::chmod(name, 0) == 0);
-        } else if (make == "empty") {
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        } else if (make == "huge") {
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(kMaxArchiveBytes + 1)); // sparse
-        }
-        file.close();
+        if (make == "chmod" && ::geteuid() == 0)
+            QSKIP("root reads files whatever their permissions; readError covers the refusal");
+        MakeBadFile(make, path);
+        if (QTest::currentTestFailed())
+            return;
         const ParseResult result = LoadArchiveFile(path);
         QVERIFY(std::holds_alternative<ArchiveError>(result));
         QCOMPARE(int(std::get<ArchiveError>(result).kind), kind);
@@ -335,15 +531,7 @@ private slots:
     {
         QFETCH(QByteArray, before);
         QFETCH(int, kind);
-        const QByteArray whole =
-            Mime(Related(), "b",
-                 {Page("Content-Type: text/html; charset=windows-1251\nContent-Transfer-Encoding: quoted-printable",
-                       "<html><head><meta http-equiv=3DContent-Type content=3D\"text/html; charset=3Dwindows-1251\">\n"
-                       "<link rel=3DStylesheet href=3D\"page.files/s.css\"></head>\n<body><p>=C2=E2=E5=E4=E5=ED=\n"
-                       "=E8=E5</p><img src=3D\"page.files/a.png\"></body></html>"),
-                  {"Content-Type: image/png\nContent-Location: file:///C:/X/page.files/a.png", "png"},
-                  {"Content-Type: text/css\nContent-Location: file:///C:/X/page.files/s.css",
-                   "p{}" + QByteArray(5000, ' ')}});
+        const QByteArray whole = QuotedPrintablePageArchive();
         const QByteArray cut = before + whole.mid(whole.indexOf("<html>"));
         QTemporaryDir dir;
         const QString path = dir.path() + "/p.mht";
@@ -362,18 +550,7 @@ private slots:
         }
         if (auto *error = std::get_if<ArchiveError>(&result))
             QFAIL(qPrintable(DescribeArchiveError(path, *error)));
-        const MhtArchive &archive = std::get<MhtArchive>(result);
-        QCOMPARE(archive.parts.size(), size_t(3));
-        QCOMPARE(archive.root, 0);
-        const MhtPart &page = archive.parts[0];
-        QCOMPARE(page.mimeType, QByteArray("text/html"));
-        QCOMPARE(page.charset, QByteArray("windows-1251"));
-        QVERIFY(page.data.contains("<p>" + kCp1251Intro + "</p>"));
-        QVERIFY(!archive.repairs.isEmpty());
-        // The page's picture and style sheet, as it names them, are found.
-        const PartIndex index(archive);
-        QCOMPARE(index.FindByServePath(index.RootServePath().section('/', 0, -2) + "/page.files/a.png"), 1);
-        QCOMPARE(index.FindByServePath(index.RootServePath().section('/', 0, -2) + "/page.files/s.css"), 2);
+        CheckRebuiltPage(std::get<MhtArchive>(result));
     }
 
     void errorPageNamesTheFile()
