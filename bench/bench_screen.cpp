@@ -26,10 +26,14 @@
 #include "support/splashdismisser.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QStyleFactory>
 #include <QFile>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineView>
@@ -49,7 +53,7 @@ constexpr int kSettleMs = 500, kTimeoutMs = 20000;
 constexpr int kReadingMs = 1500; // the title window is read before its button is pressed
 
 struct Options {
-    int runs = 10, corpus = 6, navigations = 300;
+    int runs = 10, corpus = 6, navigations = 1000;
     bool startOnly = false;
 };
 
@@ -74,8 +78,11 @@ Options ParseOptions(int argc, char **argv)
 
 std::string BenchDir() { return QCoreApplication::applicationDirPath().toStdString(); }
 
-// The archive's parts as plain files, each where the archive serves it;
-// the root page's file URL, empty when it cannot be read.
+// The archive's parts as plain files, each where the archive serves it,
+// with "cid:" references in its text parts pointing at the files of the
+// parts they name (a plain file cannot follow them, and a page whose frames
+// stay empty would do less than ours); the root page's file URL, empty when
+// it cannot be read.
 QUrl Extract(const QString &archivePath, const QString &directory)
 {
     browser::ParseResult result = browser::LoadArchiveFile(archivePath);
@@ -83,21 +90,37 @@ QUrl Extract(const QString &archivePath, const QString &directory)
     if (!archive || archive->root < 0)
         return {};
     const browser::PartIndex index(*archive);
-    QString rootFile;
+    std::vector<QString> files;
     for (int i = 0; i < int(archive->parts.size()); ++i) {
         QString path = index.ServePath(i);
         path = QUrl::fromPercentEncoding(path.left(path.indexOf(QLatin1Char('?'))).toUtf8());
         if (path.endsWith(QLatin1Char('/')))
             path += QStringLiteral("index.html");
-        const QString file = directory + path;
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QFile out(file);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(archive->parts[size_t(i)].data);
-        if (i == archive->root)
-            rootFile = file;
+        files.push_back(directory + path);
     }
-    return QUrl::fromLocalFile(rootFile);
+    static const QRegularExpression cid(QStringLiteral(R"(cid:[^"'()\s<>]+)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    for (int i = 0; i < int(archive->parts.size()); ++i) {
+        QByteArray data = archive->parts[size_t(i)].data;
+        if (archive->parts[size_t(i)].mimeType.startsWith("text/")) {
+            const QString text = QString::fromLatin1(data); // references are ASCII; bytes kept
+            QByteArray rewritten;
+            qsizetype from = 0;
+            for (const QRegularExpressionMatch &match : cid.globalMatch(text)) {
+                const int part = index.FindByReference(QUrl(match.captured()));
+                rewritten += data.mid(from, match.capturedStart() - from);
+                rewritten +=
+                    part >= 0 ? QUrl::fromLocalFile(files[size_t(part)]).toEncoded() : match.captured().toLatin1();
+                from = match.capturedEnd();
+            }
+            data = rewritten + data.mid(from);
+        }
+        QDir().mkpath(QFileInfo(files[size_t(i)]).absolutePath());
+        QFile out(files[size_t(i)]);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(data);
+    }
+    return QUrl::fromLocalFile(files[size_t(archive->root)]);
 }
 
 bool IsMainWindow(const Rect &rect) { return rect.width < 750; }
@@ -132,12 +155,20 @@ private:
 };
 
 // Loads `url` in the bare view and waits until it is painted.
-double BarePainted(ScreenWatch &watch, BareView &bare, const QUrl &url)
+// Distinct frames the rectangle showed after the one it had, the settled one
+// included: 1 when the page came at once, more when a blank or half-built
+// page came first.
+int FramesShown(const std::vector<Frame> &frames) { return frames.empty() ? 0 : int(frames.size()) - 1; }
+
+double BarePainted(ScreenWatch &watch, BareView &bare, const QUrl &url, int *frames = nullptr)
 {
     const std::uint64_t before = watch.HashOf(bare.Area());
     const auto start = BenchClock::now();
     bare.Load(url);
-    const double ms = watch.PaintedAfter(bare.Area(), start, before, kSettleMs, kTimeoutMs);
+    std::vector<Frame> seen;
+    const double ms = watch.PaintedAfter(bare.Area(), start, before, kSettleMs, kTimeoutMs, &seen);
+    if (frames)
+        *frames = FramesShown(seen);
     bare.Drain(1);
     return ms;
 }
@@ -165,12 +196,13 @@ StartRun StartOurs(ScreenWatch &watch, const std::string &reader, const std::str
     return run;
 }
 
-StartRun StartBare(ScreenWatch &watch, const std::string &picture)
+// `program` is bare_window, or bare_engine_window for the engine's own share.
+StartRun StartBare(ScreenWatch &watch, const std::string &program, const std::string &picture)
 {
     StartRun run;
     const std::uint64_t background = watch.HashOf(kTitleRect);
     const auto start = BenchClock::now();
-    ChildProcess process({BenchDir() + "/bare_window", picture}, "");
+    ChildProcess process({BenchDir() + "/" + program, picture}, "");
     Rect window;
     BenchClock::time_point mapped;
     if (!watch.WaitForWindow(process.Pid(), kTimeoutMs, nullptr, &window, &mapped))
@@ -182,7 +214,7 @@ StartRun StartBare(ScreenWatch &watch, const std::string &picture)
 
 // Runs `command` on this thread's event loop while another thread watches
 // `rect` until it is painted.
-double PaintedWhileRunning(ScreenWatch &watch, const Rect &rect, const std::function<void()> &command)
+double PaintedWhileRunning(ScreenWatch &watch, const Rect &rect, const std::function<void()> &command, int *frames)
 {
     const std::uint64_t before = watch.HashOf(rect);
     std::atomic<bool> done{false};
@@ -190,7 +222,9 @@ double PaintedWhileRunning(ScreenWatch &watch, const Rect &rect, const std::func
     const auto start = BenchClock::now();
     command();
     std::thread poller([&] {
-        ms = watch.PaintedAfter(rect, start, before, kSettleMs, kTimeoutMs);
+        std::vector<Frame> seen;
+        ms = watch.PaintedAfter(rect, start, before, kSettleMs, kTimeoutMs, &seen);
+        *frames = FramesShown(seen);
         done = true;
     });
     QEventLoop loop;
@@ -221,12 +255,177 @@ std::vector<double> Ok(const std::vector<double> &samples)
     return ok;
 }
 
+double Megabytes(long long bytes) { return double(bytes) / (1 << 20); }
+
+// Each process of both trees with its memory, so a difference can be placed.
+void PrintProcesses(const char *when, pid_t ours, pid_t bare)
+{
+    for (const auto &[who, pid] : {std::pair{"ours", ours}, std::pair{"bare", bare}})
+        for (const ProcessPss &process : TreeProcesses(pid))
+            std::printf("  memory %s, %s: %s %.1f MB\n", when, who, process.name.c_str(), Megabytes(process.bytes));
+    std::fflush(stdout);
+}
+
+// Full repaints of a window (every widget of it painted into an image the
+// size of the window), timed, with its skin and in plain Fusion, in
+// alternating blocks so that both see the same machine.
+struct RepaintTimes {
+    std::vector<double> skinned, plain;
+};
+
+RepaintTimes TimeRepaints(QWidget *window, skin::TsSkinManager *manager, int blocks)
+{
+    constexpr int kPerBlock = 20;
+    RepaintTimes times;
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); // the look without a skin
+    for (int block = 0; block < 2 * blocks; ++block) {
+        const bool skinned = block % 2 == 0;
+        manager->setActive(skinned);
+        Wait(200);
+        QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
+        for (int i = 0; i < kPerBlock; ++i) {
+            const auto start = BenchClock::now();
+            window->render(&image);
+            (skinned ? times.skinned : times.plain).push_back(MsBetween(start, BenchClock::now()));
+        }
+    }
+    return times;
+}
+
 struct Page {
     std::string name;
     QString archive;
     QUrl file;
     std::function<void()> command;
 };
+
+// The twelve pages through their menu commands and the first `corpus`
+// archives of the shared corpus, each with its parts extracted under `into`.
+std::vector<Page> ReadPages(const QString &corpus, int count, const QString &into)
+{
+    std::vector<Page> pages;
+    for (const app::PageEntry &entry : app::kPages) {
+        const QString archive = app::PagePath(entry.number);
+        Page page{"page " + std::to_string(entry.number),
+                  archive,
+                  Extract(archive, into + "/p" + QString::number(entry.number)),
+                  {}};
+        const QString item = QString::fromLatin1(entry.menuItem);
+        page.command = [item] { Form1->findChild<QAction *>(item)->trigger(); };
+        pages.push_back(page);
+    }
+    QFile manifest(corpus + "/MANIFEST.tsv");
+    manifest.open(QIODevice::ReadOnly);
+    manifest.readLine();
+    int taken = 0;
+    while (!manifest.atEnd() && taken < count) {
+        const QString name = QString::fromUtf8(manifest.readLine().split('\t').value(0));
+        const QString archive = corpus + "/" + name;
+        const QUrl file = Extract(archive, into + "/c" + QString::number(taken));
+        if (file.isEmpty())
+            continue;
+        ++taken;
+        pages.push_back(
+            {"corpus " + name.toStdString(), archive, file, [archive] { Form1->WebBrowser1->Navigate(archive); }});
+    }
+    return pages;
+}
+
+// Start-up and the title button, ours and the bare programs in turn.
+void MeasureStartUp(ScreenWatch &watch, BareView &bare, const std::vector<Page> &pages, const std::string &course,
+                    int runs, BenchTable &table)
+{
+    const std::string reader = QCoreApplication::applicationDirPath().toStdString() + "/../textbook";
+    std::vector<double> oursTitle, oursMapped, oursIntro, bareTitle, bareMapped, bareIntro, floorTitle, floorMapped;
+    for (int run = 0; run < runs; ++run) {
+        const StartRun ours = StartOurs(watch, reader, course);
+        const StartRun plain = StartBare(watch, "bare_window", TEXTBOOK_BANNER);
+        const StartRun floor = StartBare(watch, "bare_engine_window", TEXTBOOK_BANNER);
+        BarePainted(watch, bare, pages[1].file);
+        bareIntro.push_back(BarePainted(watch, bare, pages[0].file));
+        const std::pair<std::vector<double> *, double> samples[] = {
+            {&oursTitle, ours.titlePainted},  {&oursMapped, ours.mainMapped},  {&oursIntro, ours.introPainted},
+            {&bareTitle, plain.titlePainted}, {&bareMapped, plain.mainMapped}, {&floorTitle, floor.titlePainted},
+            {&floorMapped, floor.mainMapped}};
+        for (const auto &[into, value] : samples)
+            into->push_back(value);
+        std::printf("  run %d: title %.0f/%.0f/%.0f ms, mapped %.0f/%.0f/%.0f ms, introduction %.0f/%.0f ms\n", run + 1,
+                    ours.titlePainted, plain.titlePainted, floor.titlePainted, ours.mainMapped, plain.mainMapped,
+                    floor.mainMapped, ours.introPainted, bareIntro.back());
+        std::fflush(stdout);
+    }
+    table.Add("start -> title window painted", "ms", Ok(oursTitle), Ok(bareTitle), {Target::RatioAtMost, 1.3});
+    table.Add("start -> main window mapped", "ms", Ok(oursMapped), Ok(bareMapped), {Target::RatioAtMost, 1.3});
+    // What the engine's set-up alone costs a bare program, and ours beside that.
+    table.Add("  bare window with the engine's set-up: title", "ms", Ok(floorTitle), Ok(bareTitle), {Target::None, 0});
+    table.Add("  bare window with the engine's set-up: mapped", "ms", Ok(floorMapped), Ok(bareMapped),
+              {Target::None, 0});
+    table.Add("  ours against that: title", "ms", Ok(oursTitle), Ok(floorTitle), {Target::None, 0});
+    table.Add("  ours against that: mapped", "ms", Ok(oursMapped), Ok(floorMapped), {Target::None, 0});
+    table.Add("release of the title button -> introduction", "ms", Ok(oursIntro), Ok(bareIntro),
+              {Target::RatioAtMost, 1.1});
+}
+
+// Menu commands in this process's reader (`area` is its page view), the
+// bare view beside it.
+void MeasurePages(ScreenWatch &watch, BareView &bare, const std::vector<Page> &pages, const Rect &area, int runs,
+                  BenchTable &table)
+{
+    std::map<std::string, std::vector<double>> oursPage, barePage, oursFrames, bareFrames;
+    // The introduction is shown: the first command must change the view.
+    pages.back().command();
+    Wait(1000);
+    for (int run = 0; run < runs; ++run)
+        for (const Page &page : pages) {
+            int oursSeen = 0, bareSeen = 0;
+            oursPage[page.name].push_back(PaintedWhileRunning(watch, area, page.command, &oursSeen));
+            barePage[page.name].push_back(BarePainted(watch, bare, page.file, &bareSeen));
+            oursFrames[page.name].push_back(oursSeen);
+            bareFrames[page.name].push_back(bareSeen);
+        }
+    for (const Page &page : pages)
+        std::printf("  %s: frames shown until it settled, ours %.0f, bare %.0f (medians)\n", page.name.c_str(),
+                    Median(oursFrames[page.name]), Median(bareFrames[page.name]));
+    std::fflush(stdout);
+    std::vector<double> ratios;
+    for (const Page &page : pages) {
+        table.Add("menu -> " + page.name, "ms", Ok(oursPage[page.name]), Ok(barePage[page.name]), {Target::None, 0});
+        ratios.push_back(Median(Ok(oursPage[page.name])) / Median(Ok(barePage[page.name])));
+    }
+    table.AddRatio("menu -> page painted, median of the pages", Median(ratios), {Target::RatioAtMost, 1.05},
+                   ratios.size());
+    table.AddRatio("menu -> page painted, worst page", *std::max_element(ratios.begin(), ratios.end()),
+                   {Target::RatioAtMost, 1.3}, ratios.size());
+}
+
+// Memory after the twelve pages, then its growth over many navigations: the
+// reader's window in a process of its own beside the bare view.
+void MeasureMemory(BareView &bare, const std::vector<Page> &pages, const std::string &course, int navigations,
+                   BenchTable &table)
+{
+    ChildProcess driven({BenchDir() + "/reader_view"}, course);
+    driven.ReadLine(); // the introduction, past the title window
+    const auto both = [&](const Page &page) {
+        driven.Send(QFileInfo(page.archive).absoluteFilePath().toStdString());
+        driven.ReadLine();
+        bare.LoadAndWait(page.file);
+    };
+    for (int i = 0; i < 12; ++i)
+        both(pages[size_t(i)]);
+    Wait(1000);
+    const double oursTwelve = Megabytes(TreeMemory(driven.Pid()));
+    const double bareTwelve = Megabytes(TreeMemory(bare.Pid()));
+    PrintProcesses("after the twelve pages", driven.Pid(), bare.Pid());
+    for (int n = 0; n < navigations; ++n)
+        both(pages[size_t(n) % pages.size()]);
+    Wait(1000);
+    const double oursAfter = Megabytes(TreeMemory(driven.Pid()));
+    const double bareAfter = Megabytes(TreeMemory(bare.Pid()));
+    PrintProcesses("after the navigations", driven.Pid(), bare.Pid());
+    table.Add("memory after the twelve pages", "MB", {oursTwelve}, {bareTwelve}, {Target::RatioAtMost, 1.1});
+    table.Add("memory growth over " + std::to_string(navigations) + " navigations", "MB", {oursAfter - oursTwelve},
+              {bareAfter - bareTwelve}, {Target::GrowthAtMost, 5});
+}
 
 } // namespace
 
@@ -249,71 +448,20 @@ int main(int argc, char **argv)
         return 1;
     }
     QTemporaryDir extracted;
-    std::vector<Page> pages;
-    for (const app::PageEntry &entry : app::kPages) {
-        const QString archive = app::PagePath(entry.number);
-        Page page{"page " + std::to_string(entry.number),
-                  archive,
-                  Extract(archive, extracted.path() + "/p" + QString::number(entry.number)),
-                  {}};
-        const QString item = QString::fromLatin1(entry.menuItem);
-        page.command = [item] { Form1->findChild<QAction *>(item)->trigger(); };
-        pages.push_back(page);
-    }
-    {
-        QFile manifest(corpus + "/MANIFEST.tsv");
-        manifest.open(QIODevice::ReadOnly);
-        manifest.readLine();
-        int taken = 0;
-        while (!manifest.atEnd() && taken < options.corpus) {
-            const QString name = QString::fromUtf8(manifest.readLine().split('\t').value(0));
-            const QString archive = corpus + "/" + name;
-            const QUrl file = Extract(archive, extracted.path() + "/c" + QString::number(taken));
-            if (file.isEmpty())
-                continue;
-            ++taken;
-            pages.push_back(
-                {"corpus " + name.toStdString(), archive, file, [archive] { Form1->WebBrowser1->Navigate(archive); }});
-        }
-    }
-
+    const std::vector<Page> pages = ReadPages(corpus, options.corpus, extracted.path());
     std::printf("bench_screen: %d runs of each start-up figure, %zu pages, %d navigations\n", options.runs,
                 pages.size(), options.navigations);
     std::fflush(stdout);
 
-    // Start-up and the title button, ours and bare in turn.
-    const std::string reader = QCoreApplication::applicationDirPath().toStdString() + "/../textbook";
-    const Rect bareArea{kBareX, kBareY, 703, 420};
-    BareView bare(bareArea);
+    BareView bare(Rect{kBareX, kBareY, 703, 420});
     bare.LoadAndWait(pages[1].file); // warm
-    std::vector<double> oursTitle, oursMapped, oursIntro, bareTitle, bareMapped, bareIntro;
-    for (int run = 0; run < options.runs; ++run) {
-        const StartRun ours = StartOurs(watch, reader, course.toStdString());
-        const StartRun plain = StartBare(watch, TEXTBOOK_BANNER);
-        BarePainted(watch, bare, pages[1].file);
-        bareIntro.push_back(BarePainted(watch, bare, pages[0].file));
-        oursTitle.push_back(ours.titlePainted);
-        oursMapped.push_back(ours.mainMapped);
-        oursIntro.push_back(ours.introPainted);
-        bareTitle.push_back(plain.titlePainted);
-        bareMapped.push_back(plain.mainMapped);
-        std::printf("  run %d: title %.0f/%.0f ms, mapped %.0f/%.0f ms, introduction %.0f/%.0f ms\n", run + 1,
-                    ours.titlePainted, plain.titlePainted, ours.mainMapped, plain.mainMapped, ours.introPainted,
-                    bareIntro.back());
-        std::fflush(stdout);
-    }
     BenchTable table("bench_screen (ms from outside, on the X screen; baseline: bare programs of the same run)");
-    table.Add("start -> title window painted", "ms", Ok(oursTitle), Ok(bareTitle), {Target::RatioAtMost, 1.3});
-    table.Add("start -> main window mapped", "ms", Ok(oursMapped), Ok(bareMapped), {Target::RatioAtMost, 1.3});
-    table.Add("release of the title button -> introduction", "ms", Ok(oursIntro), Ok(bareIntro),
-              {Target::RatioAtMost, 1.1});
-
+    MeasureStartUp(watch, bare, pages, course.toStdString(), options.runs, table);
     if (options.startOnly) {
         table.Print();
         return 0;
     }
 
-    // Menu commands in this process's reader, the bare view beside it.
     application.CreateForm(Form1);
     application.CreateForm(Form2);
     {
@@ -324,51 +472,17 @@ int main(int argc, char **argv)
     Wait(2000);
     browser::TWebBrowser *browser = Form1->WebBrowser1;
     const QPoint corner = browser->mapToGlobal(QPoint(0, 0));
-    const Rect oursArea{corner.x(), corner.y(), browser->width(), browser->height()};
-    std::map<std::string, std::vector<double>> oursPage, barePage;
-    for (int run = 0; run < options.runs; ++run)
-        for (const Page &page : pages) {
-            oursPage[page.name].push_back(PaintedWhileRunning(watch, oursArea, page.command));
-            barePage[page.name].push_back(BarePainted(watch, bare, page.file));
-        }
-    std::vector<double> ratios;
-    for (const Page &page : pages) {
-        table.Add("menu -> " + page.name, "ms", Ok(oursPage[page.name]), Ok(barePage[page.name]), {Target::None, 0});
-        ratios.push_back(Median(Ok(oursPage[page.name])) / Median(Ok(barePage[page.name])));
-    }
-    table.AddRatio("menu -> page painted, median of the pages", Median(ratios), {Target::RatioAtMost, 1.05},
-                   ratios.size());
-    table.AddRatio("menu -> page painted, worst page", *std::max_element(ratios.begin(), ratios.end()),
-                   {Target::RatioAtMost, 1.3}, ratios.size());
+    MeasurePages(watch, bare, pages, Rect{corner.x(), corner.y(), browser->width(), browser->height()}, options.runs,
+                 table);
 
-    // Memory after the twelve pages, then its growth over many navigations.
-    auto loaded = [browser](const std::function<void()> &command) {
-        QEventLoop loop;
-        auto connection = QObject::connect(browser->View(), &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
-        command();
-        loop.exec();
-        QObject::disconnect(connection);
-    };
-    for (int i = 0; i < 12; ++i) {
-        loaded(pages[size_t(i)].command);
-        bare.LoadAndWait(pages[size_t(i)].file);
-    }
-    Wait(1000);
-    const double oursTwelve = double(TreeMemory(getpid(), bare.Pid())) / (1 << 20);
-    const double bareTwelve = double(TreeMemory(bare.Pid())) / (1 << 20);
-    for (int n = 0; n < options.navigations; ++n) {
-        const Page &page = pages[size_t(n) % pages.size()];
-        loaded(page.command);
-        bare.LoadAndWait(page.file);
-    }
-    Wait(1000);
-    const double oursAfter = double(TreeMemory(getpid(), bare.Pid())) / (1 << 20);
-    const double bareAfter = double(TreeMemory(bare.Pid())) / (1 << 20);
-    table.Add("memory after the twelve pages", "MB", {oursTwelve}, {bareTwelve}, {Target::RatioAtMost, 1.1});
-    table.Add("memory growth over " + std::to_string(options.navigations) + " navigations", "MB",
-              {oursAfter - oursTwelve}, {bareAfter - bareTwelve}, {Target::GrowthAtMost, 5});
+    // The page view is the engine's and the same either way: left out.
+    browser->View()->hide();
+    const RepaintTimes repaint = TimeRepaints(Form1, Form1->sSkinManager1, 5);
+    browser->View()->show();
+    table.Add("full repaint of the main window, skinned against plain Fusion", "ms", repaint.skinned, repaint.plain,
+              {Target::RatioAtMost, 2.0});
 
+    MeasureMemory(bare, pages, course.toStdString(), options.navigations, table);
     table.Print();
     table.WriteTsv(BenchDir() + "/bench_screen.tsv");
     application.RunEndSteps();

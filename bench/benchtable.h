@@ -19,7 +19,7 @@ inline double Median(std::vector<double> values)
 }
 
 struct Target {
-    enum Kind { RatioAtMost, RatioAtLeast, GrowthAtMost, None };
+    enum Kind { RatioAtMost, RatioAtLeast, GrowthAtMost, ValueAtMost, None };
     Kind kind = None;
     double value = 0;
     std::string Text() const
@@ -29,6 +29,7 @@ struct Target {
         case RatioAtMost: std::snprintf(text, sizeof text, "<= %.2f", value); break;
         case RatioAtLeast: std::snprintf(text, sizeof text, ">= %.2f", value); break;
         case GrowthAtMost: std::snprintf(text, sizeof text, "<= +%.0f", value); break;
+        case ValueAtMost: std::snprintf(text, sizeof text, "< %.0f", value); break;
         case None: return "-";
         }
         return text;
@@ -52,6 +53,15 @@ public:
         row.ratio = target.kind == Target::GrowthAtMost ? row.median - row.baseline : row.median / row.baseline;
         rows_.push_back(row);
     }
+    // A figure with an absolute bound and no baseline (a wall time); not met
+    // whatever its value when what it timed did not succeed.
+    void AddValue(const std::string &figure, const std::string &unit, const std::vector<double> &ours, Target target,
+                  bool succeeded = true)
+    {
+        Add(figure, unit, ours, {}, target);
+        rows_.back().ratio = NAN;
+        rows_.back().failed = !succeeded;
+    }
     // A figure that is itself a ratio (the worst of several).
     void AddRatio(const std::string &figure, double ratio, Target target, size_t runs)
     {
@@ -74,7 +84,10 @@ public:
                 std::snprintf(ours, sizeof ours, "%.1f (%.1f-%.1f) %s", row.median, row.min, row.max, row.unit.c_str());
             if (!std::isnan(row.baseline))
                 std::snprintf(base, sizeof base, "%.1f %s", row.baseline, row.unit.c_str());
-            std::printf("%-46s | %-26s | %-12s | %-7.2f | %-7s | %s\n", row.figure.c_str(), ours, base, row.ratio,
+            char ratio[16] = "-";
+            if (!std::isnan(row.ratio))
+                std::snprintf(ratio, sizeof ratio, "%.2f", row.ratio);
+            std::printf("%-46s | %-26s | %-12s | %-7s | %-7s | %s\n", row.figure.c_str(), ours, base, ratio,
                         row.target.Text().c_str(), Met(row).c_str());
         }
         std::fflush(stdout);
@@ -100,16 +113,20 @@ private:
         double median, min, max, baseline, ratio;
         Target target;
         size_t runs;
+        bool failed = false;
     };
 
     static std::string Met(const Row &row)
     {
-        if (std::isnan(row.ratio))
+        if (row.failed)
+            return "no";
+        if (std::isnan(row.ratio) && row.target.kind != Target::ValueAtMost)
             return "no";
         switch (row.target.kind) {
         case Target::RatioAtMost:
         case Target::GrowthAtMost: return row.ratio <= row.target.value ? "yes" : "no";
         case Target::RatioAtLeast: return row.ratio >= row.target.value ? "yes" : "no";
+        case Target::ValueAtMost: return row.median < row.target.value ? "yes" : "no";
         case Target::None: return "-";
         }
         return "-";

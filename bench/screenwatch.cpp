@@ -201,7 +201,7 @@ long long PssOf(pid_t pid)
 
 } // namespace
 
-long long TreeMemory(pid_t pid, pid_t except)
+std::vector<ProcessPss> TreeProcesses(pid_t pid, pid_t except)
 {
     // Parents of every process, then the sum over `pid`'s descendants.
     std::multimap<pid_t, pid_t> children;
@@ -224,17 +224,28 @@ long long TreeMemory(pid_t pid, pid_t except)
         }
         closedir(proc);
     }
-    long long total = 0;
+    std::vector<ProcessPss> tree;
     std::vector<pid_t> todo{pid};
     while (!todo.empty()) {
         const pid_t next = todo.back();
         todo.pop_back();
         if (next == except)
             continue;
-        total += PssOf(next);
+        std::ifstream comm("/proc/" + std::to_string(next) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        tree.push_back({next, name, PssOf(next)});
         auto [from, to] = children.equal_range(next);
         for (auto it = from; it != to; ++it)
             todo.push_back(it->second);
     }
+    return tree;
+}
+
+long long TreeMemory(pid_t pid, pid_t except)
+{
+    long long total = 0;
+    for (const ProcessPss &process : TreeProcesses(pid, except))
+        total += process.bytes;
     return total;
 }

@@ -62,6 +62,15 @@ private:
     Shm *shm_ = nullptr;
 };
 
-// The proportional set size of `pid` and every process below it, in bytes;
-// the processes from `except` down are left out.
+// A process and its proportional set size in bytes.
+struct ProcessPss {
+    pid_t pid;
+    std::string name;
+    long long bytes;
+};
+
+// `pid` and every process below it, with their memory; the processes from
+// `except` down are left out.
+std::vector<ProcessPss> TreeProcesses(pid_t pid, pid_t except = -1);
+// Their sum.
 long long TreeMemory(pid_t pid, pid_t except = -1);

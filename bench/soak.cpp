@@ -18,6 +18,7 @@
 #include "windowing/application.h"
 
 #include "support/boxcloser.h"
+#include "support/loaduntil.h"
 #include "support/splashdismisser.h"
 
 #include <QAction>
@@ -57,26 +58,6 @@ Options ParseOptions(const QStringList &args)
             options.course = args[++i];
     }
     return options;
-}
-
-// Runs `command` and waits until `view` has finished a load after which
-// `arrived` holds; false on a time-out.
-bool LoadUntil(QWebEngineView *view, const std::function<void()> &command, const std::function<bool()> &arrived)
-{
-    bool done = false;
-    QEventLoop loop;
-    auto connection = QObject::connect(view, &QWebEngineView::loadFinished, [&](bool) {
-        if (arrived()) {
-            done = true;
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
-    command();
-    if (!done)
-        loop.exec();
-    QObject::disconnect(connection);
-    return done;
 }
 
 QVariant Evaluate(QWebEngineView *view, const QString &script)
@@ -166,13 +147,11 @@ public:
     {
         // The introduction, shown after the title window, in both views.
         if (!LoadUntil(
-                bare_, [&] { bare_->load(FileUrl(app::kIntroductionPage)); }, [] { return true; }))
+                bare_, [&] { bare_->load(FileUrl(app::kIntroductionPage)); }, [] { return true; }, kTimeoutMs))
             failures_ << "the bare view did not show the introduction";
         // The first command only after the introduction has come: the engine
         // reports one end for loads of one site that overlap.
-        if ((ours_->url().isEmpty() || ours_->page()->isLoading()) &&
-            !LoadUntil(
-                ours_, [] {}, [this] { return !ours_->url().isEmpty(); }))
+        if (!WaitUntil([this] { return !ours_->url().isEmpty() && !ours_->page()->isLoading(); }, kTimeoutMs))
             failures_ << "the reader did not show the introduction";
         std::printf("soak: %d commands, seed %u, course %s\n", options_.commands, options_.seed,
                     qPrintable(options_.course));
@@ -222,12 +201,13 @@ private:
     // to the same page. False when either never got there.
     bool Run(const std::function<void()> &command, const std::function<bool()> &arrived)
     {
-        if (!LoadUntil(ours_, command, arrived))
+        if (!LoadUntil(ours_, command, arrived, kTimeoutMs))
             return false;
         const QString path = browser::BrowserEngine::Instance().Server().Registry().PathOf(ours_->url());
         const QUrl file = QUrl::fromLocalFile(path);
-        return bare_->url() == file || LoadUntil(
-                                           bare_, [&] { bare_->load(file); }, [&] { return bare_->url() == file; });
+        return bare_->url() == file ||
+               LoadUntil(
+                   bare_, [&] { bare_->load(file); }, [&] { return bare_->url() == file; }, kTimeoutMs);
     }
     bool Open(const std::function<void()> &command, const QString &path)
     {

@@ -8,7 +8,13 @@
 #include "windowing/accesskeys.h"
 #include "windowing/application.h"
 
+#include <QEvent>
 #include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
 
 using app::PagePath;
 
@@ -20,16 +26,75 @@ namespace {
 constexpr QPoint kDesignedPosition(225, 166);
 constexpr QSize kDesignedClientSize(703, 446);
 
-// Starts the web engine and opens `path` behind the title window, queued so
-// that it runs inside the title window's modal display. It runs before the
-// title window's first frame: started after that frame, the engine's start
-// leaves a click on the button made right after the window maps unanswered
-// under a window manager (the window layer takes it before its activation).
-void WarmUpWhileTitleShown(browser::TWebBrowser *browser)
-{
-    QMetaObject::invokeMethod(
-        browser, [browser] { browser->WarmUp(PagePath(1)); }, Qt::QueuedConnection);
-}
+// What waits for the title window to be on the screen, painted, active and
+// settled in its place: the main window's painting, held back meanwhile (its
+// first frame composes the page view with GL, tens of milliseconds with a
+// software driver, and would keep the title window blank), then `next`.
+// Under a window manager the window is placed and sized by the manager
+// after it maps; `next` runs once nothing has changed for a moment, so it
+// cannot hold back the window's repaint at its final size, nor leave a click
+// waiting on a window not yet active. The main window is mapped first as
+// before and lies under the title window.
+class AfterTitleShown : public QObject {
+public:
+    AfterTitleShown(QWidget *window, QWidget *title, std::function<void()> next)
+        : window_(window), next_(std::move(next))
+    {
+        window_->setUpdatesEnabled(false);
+        title->winId();
+        title_ = title->windowHandle();
+        title_->installEventFilter(this);
+        connect(title_, &QWindow::activeChanged, this, &AfterTitleShown::Consider);
+        settling_.setSingleShot(true);
+        settling_.setInterval(kSettleMs);
+        connect(&settling_, &QTimer::timeout, this, &AfterTitleShown::Consider);
+    }
+    ~AfterTitleShown() override { ReleasePainting(); }
+    AfterTitleShown(const AfterTitleShown &) = delete;
+    AfterTitleShown &operator=(const AfterTitleShown &) = delete;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Expose:
+            // Its handler has painted and flushed the window when it returns.
+            QMetaObject::invokeMethod(this, &AfterTitleShown::ReleasePainting, Qt::QueuedConnection);
+            settling_.start();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize: settling_.start(); break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kSettleMs = 50;
+
+    void Consider()
+    {
+        if (done_ || !title_ || !title_->isExposed() || !title_->isActive() || settling_.isActive())
+            return;
+        done_ = true;
+        title_->removeEventFilter(this);
+        ReleasePainting();
+        next_();
+    }
+    void ReleasePainting()
+    {
+        if (held_)
+            window_->setUpdatesEnabled(true);
+        held_ = false;
+    }
+
+    QWidget *window_; // the main window, which outlives its activation handler
+    bool held_ = true;
+    QPointer<QWindow> title_;
+    std::function<void()> next_;
+    QTimer settling_;
+    bool done_ = false;
+};
 
 } // namespace
 
@@ -56,8 +121,13 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
 void TForm1::FormActivate()
 {
     windowing::RunHandler([this] {
-        WarmUpWhileTitleShown(WebBrowser1);
-        Form2->ShowModal();
+        {
+            // The engine starts and opens the introduction behind the title
+            // window once that is shown; the first command finds it open. A
+            // click on the button that comes meanwhile waits for it.
+            AfterTitleShown warmUp(this, Form2, [this] { WebBrowser1->WarmUp(PagePath(1)); });
+            Form2->ShowModal();
+        }
         WebBrowser1->Navigate(PagePath(1));
     });
 }

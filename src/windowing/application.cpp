@@ -3,6 +3,7 @@
 #include "windowing/applicationtitle.h"
 #include "windowing/errorbox.h"
 #include "windowing/formfont.h"
+#include "windowing/nativewindow.h"
 #include "windowing/exceptions.h"
 
 #include <QEventLoop>
@@ -30,6 +31,7 @@ bool IsHeadlessPlatform()
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    native::EndDisplayProbe(); // our own connection is open now
     title_ = ApplicationTitleFromPath(QCoreApplication::applicationFilePath());
     setApplicationName(title_);
     icon_ = QIcon(QStringLiteral(":/icons/MAINICON.png"));

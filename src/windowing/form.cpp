@@ -4,6 +4,7 @@
 #include "windowing/exceptions.h"
 
 #include <QCloseEvent>
+#include <QWindow>
 
 namespace windowing {
 
@@ -76,6 +77,11 @@ TForm::ModalState TForm::EnterModalDisplay()
     // Blocks input to every other window without greying them out.
     saved.modality = windowModality();
     setWindowModality(Qt::ApplicationModal);
+    // Held above the main window it blocks: a window manager that activates
+    // the main window late (asked before its window was mapped) would raise it
+    // over this one for a moment, and a click given then would be lost.
+    if (TForm *main = app->MainForm(); main && main != this && windowHandle() && main->windowHandle())
+        windowHandle()->setTransientParent(main->windowHandle());
     show();
     raise();
     activateWindow();

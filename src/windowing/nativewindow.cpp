@@ -22,6 +22,8 @@ constexpr quint32 kCancel = 11;
 constexpr quint32 kSourceApplication = 1;
 constexpr quint32 kStateAdd = 1;
 
+xcb_connection_t *g_probe = nullptr; // DisplayOpens's connection, until EndDisplayProbe
+
 template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
@@ -88,10 +90,21 @@ bool DisplayOpens()
         platform.startsWith("xcb") || (platform.isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
     if (!x11 || qEnvironmentVariableIsEmpty("DISPLAY"))
         return true; // not ours to judge
+    EndDisplayProbe();
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    const bool opened = xcb_connection_has_error(c) == 0;
-    xcb_disconnect(c);
-    return opened;
+    if (xcb_connection_has_error(c) != 0) {
+        xcb_disconnect(c);
+        return false;
+    }
+    g_probe = c;
+    return true;
+}
+
+void EndDisplayProbe()
+{
+    if (g_probe)
+        xcb_disconnect(g_probe);
+    g_probe = nullptr;
 }
 
 bool WindowManagerMovesWindows()

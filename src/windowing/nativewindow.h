@@ -8,8 +8,13 @@ class QWindow;
 namespace windowing::native {
 
 // True when a display named by the environment can be opened; asked before
-// the application object exists, which would abort without one.
+// the application object exists, which would abort without one. The
+// connection stays open until EndDisplayProbe: closed at once, it could be a
+// server's last client, and a server that resets then refuses the
+// application's own connection that follows.
 bool DisplayOpens();
+// Closes what DisplayOpens left open; once the application has its connection.
+void EndDisplayProbe();
 
 // The window manager running now says it offers the move/resize protocol.
 bool WindowManagerMovesWindows();

@@ -11,6 +11,7 @@
 
 #include "support/boxcloser.h"
 #include "support/fixturecourse.h"
+#include "support/loaduntil.h"
 #include "support/splashdismisser.h"
 
 #include <QAccessible>
@@ -81,9 +82,21 @@ class MainWindowTest : public QObject {
     // Runs a command and waits until its page has loaded.
     bool LoadBy(const std::function<void()> &command)
     {
-        QSignalSpy loaded(View(), &QWebEngineView::loadFinished);
-        command();
-        return loaded.wait(20000) || loaded.count() > 0;
+        return LoadUntil(
+            View(), command, [] { return true; }, 20000);
+    }
+    // Runs a command and waits until a page of that title has loaded.
+    bool LoadBy(const std::function<void()> &command, const QString &title)
+    {
+        return LoadUntil(
+            View(), command, [&] { return View()->title() == title; }, 20000);
+    }
+    // Runs a command and waits until the course's page `number` has loaded.
+    bool LoadBy(const std::function<void()> &command, int number)
+    {
+        const QString token = TokenOfPage(QDir::currentPath(), number);
+        return LoadUntil(
+            View(), command, [&] { return ShownToken() == token; }, 20000);
     }
     QString ShownToken() { return browser::ArchiveRegistry::TokenOf(View()->url()); }
 
@@ -203,8 +216,7 @@ private slots:
     {
         BoxCloser boxes;
         const QString dir = QDir::currentPath();
-        QVERIFY(LoadBy([] { Form1->N3Click(); }));
-        QCOMPARE(ShownToken(), TokenOfPage(dir, 1));
+        QVERIFY(LoadBy([] { Form1->N3Click(); }, 1));
         // Back with nothing before: no box, nothing changes (no load starts
         // within the bound; one that does ends the wait at once).
         QSignalSpy started(View(), &QWebEngineView::loadStarted);
@@ -213,15 +225,11 @@ private slots:
         QVERIFY(!started.wait(500));
         QCOMPARE(ShownToken(), TokenOfPage(dir, 1));
 
-        QVERIFY(LoadBy([] { Form1->N11Click(); }));
-        QCOMPARE(ShownToken(), TokenOfPage(dir, 2));
+        QVERIFY(LoadBy([] { Form1->N11Click(); }, 2));
         QCOMPARE(View()->title(), QString("Лабораторная работа№1"));
-        QVERIFY(LoadBy([] { Form1->N41Click(); }));
-        QCOMPARE(ShownToken(), TokenOfPage(dir, 5));
-        QVERIFY(LoadBy([] { Form1->sSpeedButton1Click(); }));
-        QCOMPARE(ShownToken(), TokenOfPage(dir, 2));
-        QVERIFY(LoadBy([] { Form1->sSpeedButton3Click(); }));
-        QCOMPARE(ShownToken(), TokenOfPage(dir, 5));
+        QVERIFY(LoadBy([] { Form1->N41Click(); }, 5));
+        QVERIFY(LoadBy([] { Form1->sSpeedButton1Click(); }, 2));
+        QVERIFY(LoadBy([] { Form1->sSpeedButton3Click(); }, 5));
         QCOMPARE(boxes.texts, QStringList());
     }
 
@@ -231,8 +239,7 @@ private slots:
         QVERIFY(LoadBy([] { Form1->N41Click(); }));
         QVERIFY(LoadBy([] { Form1->sSpeedButton2->click(); }));
         QVERIFY(LoadBy([] { Form1->sSpeedButton2->click(); })); // shown again in place
-        QVERIFY(LoadBy([] { Form1->sSpeedButton1->click(); }));
-        QCOMPARE(ShownToken(), TokenOfPage(dir, 5));
+        QVERIFY(LoadBy([] { Form1->sSpeedButton1->click(); }, 5));
     }
 
     void everyCommandOpensItsPage()
@@ -245,11 +252,9 @@ private slots:
             items << (a->menu() ? a->menu()->actions() : QList<QAction *>{a});
         QCOMPARE(items.size(), 12);
         for (int page = 1; page <= 12; ++page) {
-            QVERIFY(LoadBy([&] { items[page - 1]->trigger(); }));
-            QVERIFY2(ShownToken() == TokenOfPage(dir, page), qPrintable(items[page - 1]->objectName()));
+            QVERIFY2(LoadBy([&] { items[page - 1]->trigger(); }, page), qPrintable(items[page - 1]->objectName()));
         }
-        QVERIFY(LoadBy([] { Form1->sSpeedButton2->click(); })); // Home, through its binding
-        QCOMPARE(ShownToken(), TokenOfPage(dir, 1));
+        QVERIFY(LoadBy([] { Form1->sSpeedButton2->click(); }, 1)); // Home, through its binding
     }
 
     void pageShowsPictureAndStyle()
@@ -275,8 +280,7 @@ private slots:
         QWidget *target = View()->focusProxy();
         QVERIFY(LoadBy([&] { QTest::mouseClick(target, Qt::LeftButton, {}, link.center()); }));
         QTRY_COMPARE(ShownToken(), TokenOfPage(dir, 2));
-        QVERIFY(LoadBy([] { Form1->sSpeedButton1Click(); }));
-        QCOMPARE(ShownToken(), TokenOfPage(dir, 1));
+        QVERIFY(LoadBy([] { Form1->sSpeedButton1Click(); }, 1));
     }
 
     void badInputShowsOurPage_data()
@@ -304,13 +308,11 @@ private slots:
             f.write(content);
         }
         QVERIFY(QDir::setCurrent(dir.path()));
-        QVERIFY(LoadBy([] { Form1->N3Click(); }));
-        QCOMPARE(View()->title(), QString("Страница недоступна"));
+        QVERIFY(LoadBy([] { Form1->N3Click(); }, QString("Страница недоступна")));
         const QString text = Evaluate(View()->page(), "document.body.innerText").toString();
         QVERIFY2(text.contains("Введение.mht") && text.contains(says), qPrintable(text));
         // Every other command still works.
-        QVERIFY(LoadBy([] { Form1->N11Click(); }));
-        QCOMPARE(View()->title(), QString("Лабораторная работа№1"));
+        QVERIFY(LoadBy([] { Form1->N11Click(); }, QString("Лабораторная работа№1")));
         QVERIFY(QDir::setCurrent(course_.path()));
         QCOMPARE(boxes.texts, QStringList());
     }
@@ -348,8 +350,7 @@ private slots:
                                  "».";
         QCOMPARE(boxes.texts[0], expected);
         QVERIFY(QDir::setCurrent(course_.path()));
-        QVERIFY(LoadBy([] { Form1->N21Click(); }));
-        QCOMPARE(View()->title(), QString("Лабораторная работа№2"));
+        QVERIFY(LoadBy([] { Form1->N21Click(); }, QString("Лабораторная работа№2")));
         // The page load spun the loop well past any report the command had queued.
         QCOMPARE(shown.count(), 1);
     }

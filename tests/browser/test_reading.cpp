@@ -84,10 +84,11 @@ class ReadingTest : public QObject {
     QWidget *Input() { return H().View()->focusProxy(); }
 
     bool Open(int page) { return H().Navigate(Page(page)); }
-    // A key pressed in the page, as the reader presses it.
-    bool PressLoading(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    bool Shows(int page) { return ShownToken() == TokenOf(Page(page)); }
+    // A key pressed in the page, as the reader presses it, until `page` is shown.
+    bool PressLoading(Qt::Key key, Qt::KeyboardModifiers modifiers, int page)
     {
-        return H().LoadUntil([&] { QTest::keyClick(Input(), key, modifiers); }, [] { return true; });
+        return H().LoadUntil([&] { QTest::keyClick(Input(), key, modifiers); }, [&] { return Shows(page); });
     }
     QStringList ContextMenuAt(const QPoint &at)
     {
@@ -207,7 +208,7 @@ private slots:
                 QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
                                   results->visualItemRect(results->item(0)).center());
             },
-            [&] { return ShownToken() == TokenOf(Page(2)); }));
+            [&] { return Shows(2); }));
         QCOMPARE(opened.count(), 1);
         QCOMPARE(H().View()->history()->count(), entries + 1);
         QTRY_COMPARE(Bar()->Count()->text(), QString("1 из 2"));
@@ -329,10 +330,8 @@ private slots:
             {Qt::Key_Right, Qt::AltModifier, 2},
             {Qt::Key_Backspace, Qt::ShiftModifier, 3},
         };
-        for (const auto &step : steps) {
-            QVERIFY(PressLoading(step.key, step.modifiers));
-            QCOMPARE(ShownToken(), TokenOf(Page(step.shown)));
-        }
+        for (const auto &step : steps)
+            QVERIFY2(PressLoading(step.key, step.modifiers, step.shown), qPrintable(QString::number(step.shown)));
         // Past the last entry: nothing happens, and no error escapes.
         QTest::keyClick(Input(), Qt::Key_Right, Qt::AltModifier);
         QTest::qWait(300);
@@ -344,11 +343,9 @@ private slots:
         QVERIFY(Open(4));
         QVERIFY(Open(0));
         const int entries = H().View()->history()->count();
-        QVERIFY(H().LoadUntil([&] { commands_[0]->trigger(); }, [] { return true; })); // Home on the introduction
+        QVERIFY(H().LoadUntil([&] { commands_[0]->trigger(); }, [&] { return Shows(0); })); // Home on the introduction
         QCOMPARE(H().View()->history()->count(), entries);
-        QCOMPARE(ShownToken(), TokenOf(Page(0)));
-        QVERIFY(H().LoadUntil([&] { H().Browser().GoBack(); }, [] { return true; }));
-        QCOMPARE(ShownToken(), TokenOf(Page(4)));
+        QVERIFY(H().LoadUntil([&] { H().Browser().GoBack(); }, [&] { return Shows(4); }));
     }
 
     // A link followed and a step back are commands of their own, as a menu

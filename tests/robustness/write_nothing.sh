@@ -15,7 +15,8 @@ if [ -z "${WRITE_NOTHING_INNER:-}" ]; then
   chmod 700 "$work/runtime"
   cp -r "$data" "$work/course/Data"
   export WRITE_NOTHING_INNER=1 WRITE_NOTHING_WORK=$work
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  # -noreset: the server outlives each of its clients, as a desktop session's does.
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
   exit $?
 fi
 
@@ -23,6 +24,7 @@ work=$WRITE_NOTHING_WORK
 fail() {
   echo "write_nothing: FAIL: $*" >&2
   [ -f "$work/stderr" ] && grep -E "ERROR|SUMMARY|runtime error|leak" "$work/stderr" | head -20 >&2
+  [ -s "$work/stderr" ] && { echo "the program's last words:"; tail -n 20 "$work/stderr"; } >&2
   [ -n "${WRITE_NOTHING_SHOTS:-}" ] && import -window root "$WRITE_NOTHING_SHOTS/fail.png" 2>/dev/null
   exit 1
 }
@@ -38,15 +40,20 @@ visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 # Waits, within a bound of 15 s, until the command given succeeds.
 within() { for _ in $(seq 150); do "$@" && return 0; sleep 0.1; done; return 1; }
 listing() { (cd "$work/course" && find . -printf '%p %s %T@\n' | sort && find . -type f -exec md5sum {} + | sort); }
-# The page area of the main window: what it shows, as a digest.
-page_area() { import -window root -crop 600x250+250+330 +repage -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+# The page area of the main window, as a picture in the file named (PPM: no
+# time stamp in it, so equal pictures are equal files).
+look() { import -window root -crop 600x250+250+330 +repage -depth 8 "ppm:$1" 2>/dev/null; }
 page_drawn() { v=$(import -window root -crop 600x250+250+330 +repage -colorspace gray -format '%[fx:standard_deviation]' info:)
                awk -v v="$v" 'BEGIN { exit !(v > 0.05) }'; }
-# The page area once two looks in a row agree.
-settled() { prev=; for _ in $(seq 100); do cur=$(page_area); [ "$cur" = "$prev" ] && { echo "$cur"; return 0; }
-                                         prev=$cur; sleep 0.2; done; return 1; }
-shows() { [ "$(page_area)" = "$1" ]; }
-shows_other_than() { [ "$(page_area)" != "$1" ]; }
+# Waits until two looks in a row agree; the last is kept in the file named.
+settled() { local prev= cur; for _ in $(seq 100); do look "$1"; cur=$(md5sum < "$1"); [ "$cur" = "$prev" ] && return 0
+                                                  prev=$cur; sleep 0.2; done; return 1; }
+distance() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
+# The page area now looks more like the first picture than like the second:
+# a page kept as settled may still have been drawn a little further since.
+nearer() { look "$work/now.ppm"
+           awk -v a="$(distance "$work/now.ppm" "$1")" -v b="$(distance "$work/now.ppm" "$2")" 'BEGIN { exit !(a < b) }'; }
+away_from() { look "$work/now.ppm"; awk -v d="$(distance "$work/now.ppm" "$1")" 'BEGIN { exit !(d > 0.02) }'; }
 before=$(listing)
 cd "$work/course"
 
@@ -59,19 +66,19 @@ find_window '^Form2$' >/dev/null || fail "no title window"
 xdotool mousemove 497 498 click 1
 within eval '! visible "^Form2\$"' || fail "the title window stayed"
 within page_drawn || fail "the introduction did not appear"
-introduction=$(settled) || fail "the introduction kept changing"
+settled "$work/introduction.ppm" || fail "the introduction kept changing"
 main=$(find_window 'Электронный учебник') || fail "no main window"
 # The introduction's link to the first laboratory work, at the right of its heading bar.
 xdotool mousemove 780 315 click 1
-within shows_other_than "$introduction" || fail "the link to the first laboratory work did nothing"
-laboratory=$(settled) || fail "the first laboratory work kept changing"
+within away_from "$work/introduction.ppm" || fail "the link to the first laboratory work did nothing"
+settled "$work/laboratory.ppm" || fail "the first laboratory work kept changing"
 # Home, Back, Forward: the buttons of the panel, each seen to bring its page.
 xdotool mousemove --window "$main" 176 70 click 1
-within shows "$introduction" || fail "Home did not bring back the introduction"
+within nearer "$work/introduction.ppm" "$work/laboratory.ppm" || fail "Home did not bring back the introduction"
 xdotool mousemove --window "$main" 72 70 click 1
-within shows "$laboratory" || fail "Back did not bring back the first laboratory work"
+within nearer "$work/laboratory.ppm" "$work/introduction.ppm" || fail "Back did not bring back the first laboratory work"
 xdotool mousemove --window "$main" 280 70 click 1
-within shows "$introduction" || fail "Forward did not bring back the introduction"
+within nearer "$work/introduction.ppm" "$work/laboratory.ppm" || fail "Forward did not bring back the introduction"
 xdotool mousemove --window "$main" 644 70 click 1
 timeout 60 tail --pid="$pid" -f /dev/null || fail "the program did not end after Exit"
 wait "$pid" || fail "exit code $? after Exit"

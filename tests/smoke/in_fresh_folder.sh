@@ -5,6 +5,9 @@ if [ -z "${SMOKE_INNER:-}" ]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   cp -r "$data" "$work/Data"
-  SMOKE_INNER=1 SMOKE_WORK=$work xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@" && exit 0 || exit $?
+  # -noreset: the server outlives each of its clients, as a desktop session's
+  # does; otherwise every xdotool that leaves resets it, refusing a program
+  # that connects just then.
+  SMOKE_INNER=1 SMOKE_WORK=$work xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@" && exit 0 || exit $?
 fi
 cd "$SMOKE_WORK"

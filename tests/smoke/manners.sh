@@ -15,7 +15,12 @@ repeats=${6:-2}
 
 . "$(dirname "$0")/in_fresh_folder.sh"
 shots=${SMOKE_SHOTS:-$SMOKE_WORK}
-fail() { echo "manners[$mode]: FAIL: $*" >&2; import -window root "$shots/fail-$mode.png" 2>/dev/null || true; exit 1; }
+fail() {
+  echo "manners[$mode]: FAIL: $*" >&2
+  import -window root "$shots/fail-$mode.png" 2>/dev/null || true
+  [ -s "$SMOKE_WORK/stderr" ] && { echo "the program's last words:"; tail -n 20 "$SMOKE_WORK/stderr"; } >&2
+  exit 1
+}
 say() { echo "manners[$mode]: $*"; }
 if [ "$mode" = wm ]; then
   openbox >/dev/null 2>&1 &
@@ -81,6 +86,11 @@ case "$(xprop -id "$splash" _NET_WM_STATE)" in
   *_NET_WM_STATE_SKIP_TASKBAR*) ;;
   *) fail "the title window has a task-bar entry: $(xprop -id "$splash" _NET_WM_STATE)" ;;
 esac
+# Held above the main window it blocks (a window manager that activates the
+# main window late raised it over the title window, and a click was lost).
+owner=$(xprop -id "$splash" WM_TRANSIENT_FOR | awk '{ print $NF }')
+[ "$owner" = "$(printf 0x%x "$first_id")" ] ||
+  fail "the title window is not held above the main window: WM_TRANSIENT_FOR $owner, main $(printf 0x%x "$first_id")"
 xdotool mousemove 497 498 click 1
 until_long gone Form2 || fail "the title window stayed"
 main=$first_id

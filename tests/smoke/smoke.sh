@@ -9,7 +9,12 @@ send_close=$(readlink -f "$3")
 
 . "$(dirname "$0")/in_fresh_folder.sh"
 shots=${SMOKE_SHOTS:-$SMOKE_WORK}
-fail() { echo "smoke: FAIL: $*" >&2; import -window root "$shots/fail.png" 2>/dev/null || true; exit 1; }
+fail() {
+  echo "smoke: FAIL: $*" >&2
+  import -window root "$shots/fail.png" 2>/dev/null || true
+  [ -s "$SMOKE_WORK/stderr" ] && { echo "the program's last words:"; tail -n 20 "$SMOKE_WORK/stderr"; } >&2
+  exit 1
+}
 # Polls rather than --sync: a window that goes away during the search makes xdotool fail.
 find_window() {
   local id
@@ -30,7 +35,7 @@ variation() { import -window root -crop "$1" +repage -colorspace gray -format '%
 
 # 1. The title window over the main window; its button opens the
 #    introduction; Exit ends the program with code 0.
-"$exe" 2>"$SMOKE_WORK/stderr1" &
+"$exe" 2>"$SMOKE_WORK/stderr" &
 pid=$!
 splash=$(find_window '^Form2$') || fail "the title window did not appear"
 main=$(find_window 'Электронный учебник') || fail "main window did not appear"
@@ -62,7 +67,7 @@ wait_exit $pid "after Exit"
 echo "smoke: title window, introduction, Exit: code 0"
 
 # 2. A close request to the title window ends the program with code 0.
-"$exe" 2>"$SMOKE_WORK/stderr2" &
+"$exe" 2>"$SMOKE_WORK/stderr" &
 pid=$!
 splash=$(find_window '^Form2$') || fail "the title window did not appear (second run)"
 "$send_close" "$splash"
@@ -71,17 +76,13 @@ wait_exit $pid "after closing the title window"
 echo "smoke: closing the title window ends the program: code 0"
 
 # 3. No helper process of the web engine: the start-up box, exit code 1.
-QTWEBENGINEPROCESS_PATH=/nonexistent/QtWebEngineProcess "$exe" 2>/dev/null &
+QTWEBENGINEPROCESS_PATH=/nonexistent/QtWebEngineProcess "$exe" 2>"$SMOKE_WORK/stderr" &
 pid=$!
 box=$(find_window 'Application Error') || fail "no start-up failure box"
 import -window root "$shots/startup-failure.png"
-# Dismiss it as a user would, with Enter, until the program has gone.
-for _ in $(seq 100); do
-  kill -0 $pid 2>/dev/null || break
-  xdotool windowfocus "$box" key Return 2>/dev/null || true
-  sleep 0.2
-done
-wait_exit $pid "after the start-up failure box"
+# Dismissed as a user would, with one Enter on the box in front.
+xdotool windowfocus "$box" key Return
+wait_exit $pid "after Enter on the start-up failure box"
 [ "$rc" -eq 1 ] || fail "exit code $rc after the start-up failure"
 out=$(QT_QPA_PLATFORM=offscreen QTWEBENGINEPROCESS_PATH=/nonexistent/QtWebEngineProcess "$exe" 2>&1) && rc=0 || rc=$?
 [ "$rc" -eq 1 ] || fail "headless start-up failure gave code $rc"

@@ -6,6 +6,7 @@
 // the engine asked for and did not get.
 #include "browser/browserengine.h"
 #include "browser/twebbrowser.h"
+#include "support/loaduntil.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -64,35 +65,10 @@ public:
         return LoadUntil([&] { browser_->Navigate(path); },
                          [&] { return browser::ArchiveRegistry::TokenOf(View()->url()) == token; }, timeoutMs);
     }
-    // Runs a command and waits for a finished load after which `shown` holds.
+    // Runs a command and waits for a load it began to finish with `shown` true.
     bool LoadUntil(const std::function<void()> &command, const std::function<bool()> &shown, int timeoutMs = 20000)
     {
-        bool done = false;
-        QEventLoop loop;
-        const auto finish = [&] {
-            done = true;
-            loop.quit();
-        };
-        auto connection = QObject::connect(View(), &QWebEngineView::loadFinished, [&](bool) {
-            if (!done && shown())
-                finish();
-        });
-        // Loads that overlap (one the page began and that was refused, then
-        // the command's) may end with no report for the command's load; a
-        // new address that has finished loading counts as well.
-        const QUrl before = View()->url();
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!done && View()->url() != before && !View()->page()->isLoading() && shown())
-                finish();
-        });
-        poll.start(20);
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        command();
-        if (!done)
-            loop.exec();
-        QObject::disconnect(connection);
-        return done;
+        return ::LoadUntil(View(), command, shown, timeoutMs);
     }
 
     // Waits in an event loop of its own: polling with sleeps starves the
@@ -115,7 +91,9 @@ public:
         return QJsonDocument::fromJson(Evaluate(script).toString().toUtf8()).toVariant().toMap();
     }
     // Clicks the element with the id as a user would and, when the page is
-    // to stay, waits until it has seen the click.
+    // to stay, waits until it has seen the click and a navigation the click
+    // began and was refused has ended (its end comes late otherwise, into
+    // the next step's wait).
     bool Click(const QString &id, bool pageStays)
     {
         const QVariantList r =
@@ -130,7 +108,8 @@ public:
             return false;
         QTest::mouseClick(View()->focusProxy(), Qt::LeftButton, {}, QPoint(r[0].toInt(), r[1].toInt()));
         return !pageStays || QTest::qWaitFor([&] {
-            return Evaluate(QStringLiteral("document.documentElement.getAttribute('data-clicked')")).toString() == id;
+            return !Page()->isLoading() &&
+                   Evaluate(QStringLiteral("document.documentElement.getAttribute('data-clicked')")).toString() == id;
         });
     }
 
