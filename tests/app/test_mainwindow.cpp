@@ -322,7 +322,8 @@ private slots:
         BoxCloser boxes;
         QTemporaryDir empty;
         QVERIFY(QDir::setCurrent(empty.path()));
-        QVERIFY(LoadBy([] { Form1->N5Click(); }));
+        // Its own page: a load of the page before may still end meanwhile.
+        QVERIFY(LoadBy([] { Form1->N5Click(); }, 12));
         const QString text = Evaluate(View()->page(), "document.body.innerText").toString();
         QVERIFY2(text.contains("Список использованных источников.mht") && text.contains("Data"), qPrintable(text));
         QVERIFY(QDir::setCurrent(course_.path()));
