@@ -99,16 +99,14 @@ ArchiveOrError ArchiveCache::Load(const QString &path)
     lock.unlock();
 
     ParseResult result = loader_(path);
-    ArchiveOrError answer;
-    if (auto *error = std::get_if<ArchiveError>(&result))
-        answer = *error;
-    else
-        answer = MakeParsedArchive(path, std::move(std::get<MhtArchive>(result)));
+    if (!result)
+        return Failed(std::move(result).error());
+    std::shared_ptr<const ParsedArchive> parsed = MakeParsedArchive(path, std::move(result).value());
 
     lock.relock();
-    if (auto *parsed = std::get_if<std::shared_ptr<const ParsedArchive>>(&answer); parsed && stamp)
-        InsertLocked({path, *stamp, *parsed});
-    return answer;
+    if (stamp)
+        InsertLocked({path, *stamp, parsed});
+    return parsed;
 }
 
 } // namespace browser

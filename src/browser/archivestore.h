@@ -6,7 +6,7 @@
 #include <QString>
 
 #include <memory>
-#include <variant>
+#include "support/expected.h"
 
 namespace browser {
 
@@ -17,7 +17,7 @@ struct ParsedArchive {
     qint64 bytes = 0; // memory it holds: its bytes and the parts kept decoded
 };
 
-using ArchiveOrError = std::variant<std::shared_ptr<const ParsedArchive>, ArchiveError>;
+using ArchiveOrError = support::Expected<std::shared_ptr<const ParsedArchive>, ArchiveError>;
 
 // Where the server gets parsed archives from. Safe to use from any thread.
 //

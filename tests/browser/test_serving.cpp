@@ -51,9 +51,9 @@ QByteArray BrowserArchive()
 MhtArchive Parsed(const QByteArray &bytes)
 {
     ParseResult result = ParseArchive(bytes);
-    if (auto *error = std::get_if<ArchiveError>(&result))
-        qFatal("archive did not parse: %d", int(error->kind));
-    return std::get<MhtArchive>(std::move(result));
+    if (!result)
+        qFatal("archive did not parse: %d", int(result.error().kind));
+    return std::move(result).value();
 }
 
 bool Write(const QString &path, const QByteArray &bytes)
@@ -308,16 +308,16 @@ private slots:
         const QString path = dir.path() + "/p.mht";
         QVERIFY(Write(path, Mime(Related(), "b", {{"Content-Type: text/html", "<p>AAAA</p>"}})));
         ArchiveCache cache;
-        QVERIFY(std::holds_alternative<std::shared_ptr<const ParsedArchive>>(cache.Load(path)));
+        QVERIFY(cache.Load(path).has_value());
         QVERIFY(Replace(path, Mime(Related(), "b", {{"Content-Type: text/html", "<p>BBBB</p>"}}), rename));
         cache.BeginCommand();
         QCOMPARE(cache.Peek(path), nullptr);
-        const auto second = std::get<std::shared_ptr<const ParsedArchive>>(cache.Load(path));
+        const auto second = cache.Load(path).value();
         QCOMPARE(second->archive.parts[0].data, QByteArray("<p>BBBB</p>"));
         QVERIFY(QFile::remove(path));
         cache.BeginCommand();
         QCOMPARE(cache.Peek(path), nullptr);
-        QVERIFY(std::holds_alternative<ArchiveError>(cache.Load(path)));
+        QVERIFY(!cache.Load(path).has_value());
     }
 
     // A file is looked at once per command: the parts a page asks for come
@@ -334,10 +334,10 @@ private slots:
         });
         QCOMPARE(cache.Peek(path), nullptr); // nothing kept: nothing to look at
         QCOMPARE(looks, 0);
-        const auto first = std::get<std::shared_ptr<const ParsedArchive>>(cache.Load(path));
+        const auto first = cache.Load(path).value();
         QVERIFY(Replace(path, BrowserArchive(), true));
         QCOMPARE(cache.Peek(path), first);
-        QCOMPARE(std::get<std::shared_ptr<const ParsedArchive>>(cache.Load(path)), first);
+        QCOMPARE(cache.Load(path).value(), first);
         QCOMPARE(looks, 1);
         cache.BeginCommand();
         QCOMPARE(cache.Peek(path), nullptr);
@@ -363,7 +363,7 @@ private slots:
         std::atomic<int> loaded = 0;
         for (int i = 0; i < 8; ++i)
             pool.start([&] {
-                if (std::holds_alternative<std::shared_ptr<const ParsedArchive>>(cache.Load(dir.path() + "/p.mht")))
+                if (cache.Load(dir.path() + "/p.mht").has_value())
                     ++loaded;
             });
         pool.waitForDone();
