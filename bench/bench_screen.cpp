@@ -86,7 +86,7 @@ std::string BenchDir() { return QCoreApplication::applicationDirPath().toStdStri
 QUrl Extract(const QString &archivePath, const QString &directory)
 {
     browser::ParseResult result = browser::LoadArchiveFile(archivePath);
-    auto *archive = std::get_if<browser::MhtArchive>(&result);
+    const browser::MhtArchive *archive = result ? &result.value() : nullptr;
     if (!archive || archive->root < 0)
         return {};
     const browser::PartIndex index(*archive);
