@@ -40,6 +40,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <map>
 #include <thread>
@@ -427,9 +428,7 @@ void MeasureMemory(BareView &bare, const std::vector<Page> &pages, const std::st
               {bareAfter - bareTwelve}, {Target::GrowthAtMost, 5});
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int Run(int argc, char **argv)
 {
     const Options options = ParseOptions(argc, argv);
     ScreenWatch watch;
@@ -487,4 +486,16 @@ int main(int argc, char **argv)
     table.WriteTsv(BenchDir() + "/bench_screen.tsv");
     application.RunEndSteps();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_screen: %s\n", error.what());
+        return 1;
+    }
 }
