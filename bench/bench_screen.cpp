@@ -12,6 +12,7 @@
 //   bench_screen [--runs N] [--corpus N] [--navigations N]
 #include "benchtable.h"
 #include "childprocess.h"
+#include "readerpasttitle.h"
 #include "screenwatch.h"
 
 #include "app/pagecatalogue.h"
@@ -461,15 +462,7 @@ int Run(int argc, char **argv)
         return 0;
     }
 
-    application.CreateForm(Form1);
-    application.CreateForm(Form2);
-    {
-        SplashDismisser dismisser;
-        Form1->show();
-        windowing::TApplication::Instance()->FocusEntered(Form1);
-    }
-    Wait(2000);
-    browser::TWebBrowser *browser = Form1->WebBrowser1;
+    browser::TWebBrowser *browser = ShowReaderPastTitle(application, 2000);
     const QPoint corner = browser->mapToGlobal(QPoint(0, 0));
     MeasurePages(watch, bare, pages, Rect{corner.x(), corner.y(), browser->width(), browser->height()}, options.runs,
                  table);
