@@ -144,7 +144,7 @@ int main(int argc, char **argv)
         Q_UNUSED(read);
     }
     const qint64 readMs = clock.restart();
-    if (!std::holds_alternative<browser::MhtArchive>(browser::LoadArchiveFile(big))) {
+    if (!browser::LoadArchiveFile(big).has_value()) {
         std::fprintf(stderr, "bench_big_archive: the archive did not parse\n");
         return 1;
     }

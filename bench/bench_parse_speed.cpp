@@ -85,10 +85,9 @@ double OursSeconds(const QString &path, bool decode)
     QElapsedTimer clock;
     clock.start();
     browser::ParseResult result = browser::LoadArchiveFile(path);
-    auto *archive = std::get_if<browser::MhtArchive>(&result);
-    if (!archive)
+    if (!result)
         return NAN;
-    const auto parsed = browser::MakeParsedArchive(path, std::move(*archive));
+    const auto parsed = browser::MakeParsedArchive(path, std::move(result).value());
     if (decode)
         for (const browser::MhtPart &part : parsed->archive.parts)
             part.data.Decoded();

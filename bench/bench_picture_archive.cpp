@@ -14,6 +14,7 @@
 #include "benchsupport.h"
 #include "benchtable.h"
 #include "childprocess.h"
+#include "readerpasttitle.h"
 #include "screenwatch.h"
 
 #include "app/startup.h"
@@ -215,20 +216,6 @@ struct Samples {
     }
 };
 
-// The reader's main window past its title window, settled; its browser.
-browser::TWebBrowser *ShowReader(windowing::TApplication &application)
-{
-    application.CreateForm(Form1);
-    application.CreateForm(Form2);
-    {
-        SplashDismisser dismisser;
-        Form1->show();
-        windowing::TApplication::Instance()->FocusEntered(Form1);
-    }
-    Wait(2000);
-    return Form1->WebBrowser1;
-}
-
 void Report(const Samples &ours, const Samples &plain)
 {
     BenchTable table("bench_picture_archive (150 MB archive, 1,600 pictures; baseline: a bare web view on the "
@@ -265,7 +252,7 @@ int main(int argc, char **argv)
                 Megabytes(QFileInfo(archive).size()), kPictures, runs);
     std::fflush(stdout);
 
-    browser::TWebBrowser *browser = ShowReader(application);
+    browser::TWebBrowser *browser = ShowReaderPastTitle(application, 2000);
     const QPoint corner = browser->mapToGlobal(QPoint(0, 0));
     const Rect oursArea{corner.x(), corner.y(), browser->width(), browser->height()};
     const Rect bareArea{kBareX, kBareY, 703, 420};

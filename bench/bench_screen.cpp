@@ -12,6 +12,7 @@
 //   bench_screen [--runs N] [--corpus N] [--navigations N] [--start-only | --repaint-only]
 #include "benchtable.h"
 #include "childprocess.h"
+#include "readerpasttitle.h"
 #include "screenwatch.h"
 
 #include "app/pagecatalogue.h"
@@ -40,6 +41,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <map>
 #include <thread>
@@ -89,7 +91,7 @@ std::string BenchDir() { return QCoreApplication::applicationDirPath().toStdStri
 QUrl Extract(const QString &archivePath, const QString &directory)
 {
     browser::ParseResult result = browser::LoadArchiveFile(archivePath);
-    auto *archive = std::get_if<browser::MhtArchive>(&result);
+    const browser::MhtArchive *archive = result ? &result.value() : nullptr;
     if (!archive || archive->root < 0)
         return {};
     const browser::PartIndex index(*archive);
@@ -430,9 +432,7 @@ void MeasureMemory(BareView &bare, const std::vector<Page> &pages, const std::st
               {bareAfter - bareTwelve}, {Target::GrowthAtMost, 5});
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int Run(int argc, char **argv)
 {
     const Options options = ParseOptions(argc, argv);
     ScreenWatch watch;
@@ -466,15 +466,7 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    application.CreateForm(Form1);
-    application.CreateForm(Form2);
-    {
-        SplashDismisser dismisser;
-        Form1->show();
-        windowing::TApplication::Instance()->FocusEntered(Form1);
-    }
-    Wait(2000);
-    browser::TWebBrowser *browser = Form1->WebBrowser1;
+    browser::TWebBrowser *browser = ShowReaderPastTitle(application, 2000);
     const QPoint corner = browser->mapToGlobal(QPoint(0, 0));
     if (!options.repaintOnly)
         MeasurePages(watch, bare, pages, Rect{corner.x(), corner.y(), browser->width(), browser->height()},
@@ -496,4 +488,16 @@ int main(int argc, char **argv)
     table.WriteTsv(BenchDir() + "/bench_screen.tsv");
     application.RunEndSteps();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_screen: %s\n", error.what());
+        return 1;
+    }
 }

@@ -49,11 +49,11 @@ void RequireInside(const QUrl &url, const QUrl &page, ArchiveRegistry &registry)
 void ProbeArchive(const QByteArray &bytes)
 {
     const ParseResult result = ParseArchive(bytes);
-    if (auto *error = std::get_if<ArchiveError>(&result)) {
-        Require(!DescribeArchiveError(kData + QStringLiteral("/p.mht"), *error).isEmpty());
+    if (!result) {
+        Require(!DescribeArchiveError(kData + QStringLiteral("/p.mht"), result.error()).isEmpty());
         return;
     }
-    const MhtArchive &archive = std::get<MhtArchive>(result);
+    const MhtArchive &archive = result.value();
     Require(archive.root >= 0 && size_t(archive.root) < archive.parts.size());
     const PartIndex index(archive);
     // Every part is served under a path of its own that leads back to it.
@@ -72,9 +72,9 @@ void ProbeArchive(const QByteArray &bytes)
 void ProbeResolver(const QByteArray &bytes, const QByteArray &requests)
 {
     ParseResult result = ParseArchive(bytes);
-    if (!std::holds_alternative<MhtArchive>(result))
+    if (!result.has_value())
         return;
-    const auto parsed = MakeParsedArchive(kData + QStringLiteral("/page.mht"), std::get<MhtArchive>(std::move(result)));
+    const auto parsed = MakeParsedArchive(kData + QStringLiteral("/page.mht"), std::move(result).value());
     FixedStore store(parsed);
     ArchiveRegistry registry;
     ArchiveServer server(registry, store);

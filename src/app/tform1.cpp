@@ -2,6 +2,7 @@
 
 #include "app/pagecatalogue.h"
 #include "app/tform2.h"
+#include "browser/browserengine.h"
 #include "skin/data/skinsettingsloader.h"
 #include "skin/style/skinengine.h"
 #include "windowing/accesskeys.h"
@@ -101,6 +102,7 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
     setObjectName(QStringLiteral("Form1"));
+    WebBrowser1->SetEngine(browser::BrowserEngine::Instance());
     browser::TWebBrowser::PrepareWindowSurface(this);
     // The look: the manager's settings are data beside the window definition.
     sSkinManager1 = new skin::TsSkinManager(this);

@@ -1,5 +1,7 @@
 #include "browser/archivecache.h"
 
+#include <algorithm>
+
 namespace browser {
 
 std::shared_ptr<const ParsedArchive> MakeParsedArchive(const QString &path, MhtArchive archive)
@@ -10,24 +12,36 @@ std::shared_ptr<const ParsedArchive> MakeParsedArchive(const QString &path, MhtA
     return parsed;
 }
 
-ArchiveCache::ArchiveCache(int capacity, qint64 byteBudget, Loader loader)
-    : capacity_(capacity), byteBudget_(byteBudget), loader_(std::move(loader))
+ArchiveCache::ArchiveCache(int capacity, qint64 byteBudget, Loader loader, Stamper stamper)
+    : capacity_(capacity), byteBudget_(byteBudget), loader_(std::move(loader)), stamper_(std::move(stamper))
 {
 }
 
-std::shared_ptr<const ParsedArchive> ArchiveCache::FindLocked(const QString &path,
-                                                              const std::optional<FileStamp> &stamp)
+void ArchiveCache::BeginCommand()
 {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->path != path)
-            continue;
-        if (stamp && it->stamp == *stamp) {
-            entries_.splice(entries_.begin(), entries_, it);
-            return entries_.front().parsed;
-        }
-        entries_.erase(it); // the file changed or went away
-        return nullptr;
+    QMutexLocker lock(&mutex_);
+    looks_.clear();
+}
+
+std::optional<FileStamp> ArchiveCache::StampLocked(const QString &path)
+{
+    auto look = looks_.find(path);
+    if (look == looks_.end())
+        look = looks_.insert(path, stamper_(path));
+    return *look;
+}
+
+std::shared_ptr<const ParsedArchive> ArchiveCache::FindLocked(const QString &path)
+{
+    const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.path == path; });
+    if (it == entries_.end())
+        return nullptr; // nothing kept that the file's stamp would have to vouch for
+    const std::optional<FileStamp> stamp = StampLocked(path);
+    if (stamp && it->stamp == *stamp) {
+        entries_.splice(entries_.begin(), entries_, it);
+        return entries_.front().parsed;
     }
+    entries_.erase(it); // the file changed or went away
     return nullptr;
 }
 
@@ -53,9 +67,8 @@ void ArchiveCache::InsertLocked(Entry entry)
 
 std::shared_ptr<const ParsedArchive> ArchiveCache::Peek(const QString &path)
 {
-    const std::optional<FileStamp> stamp = StampOf(path);
     QMutexLocker lock(&mutex_);
-    return FindLocked(path, stamp);
+    return FindLocked(path);
 }
 
 ArchiveOrError ArchiveCache::Load(const QString &path)
@@ -63,9 +76,11 @@ ArchiveOrError ArchiveCache::Load(const QString &path)
     QMutexLocker lock(&mutex_);
     while (parsing_.contains(path))
         parsed_.wait(&mutex_);
-    std::optional<FileStamp> stamp = StampOf(path);
-    if (auto cached = FindLocked(path, stamp))
+    if (auto cached = FindLocked(path))
         return cached;
+    // Taken before the file is read: should it change while it is read, the
+    // next command's look sees the change and reads it again.
+    const std::optional<FileStamp> stamp = StampLocked(path);
     parsing_.insert(path);
     // However the parse ends, a throw included, the file is no longer being
     // parsed: else every later load of it would wait for ever.
@@ -84,18 +99,14 @@ ArchiveOrError ArchiveCache::Load(const QString &path)
     lock.unlock();
 
     ParseResult result = loader_(path);
-    // The file may have changed while it was read: keep the older stamp, so
-    // the next look sees the change and reads it again.
-    ArchiveOrError answer;
-    if (auto *error = std::get_if<ArchiveError>(&result))
-        answer = *error;
-    else
-        answer = MakeParsedArchive(path, std::move(std::get<MhtArchive>(result)));
+    if (!result)
+        return Failed(std::move(result).error());
+    std::shared_ptr<const ParsedArchive> parsed = MakeParsedArchive(path, std::move(result).value());
 
     lock.relock();
-    if (auto *parsed = std::get_if<std::shared_ptr<const ParsedArchive>>(&answer); parsed && stamp)
-        InsertLocked({path, *stamp, *parsed});
-    return answer;
+    if (stamp)
+        InsertLocked({path, *stamp, parsed});
+    return parsed;
 }
 
 } // namespace browser

@@ -1,13 +1,11 @@
 #include "browser/archivepage.h"
 
 #include "browser/archiveregistry.h"
-#include "browser/browserengine.h"
+#include "browser/archiveserver.h"
 
 #include <QTimer>
 
 namespace browser {
-
-ArchivePage::ArchivePage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {}
 
 namespace {
 
@@ -20,8 +18,7 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
     {
         if (isMainFrame && opener_) {
-            const QUrl target = url;
-            QTimer::singleShot(0, opener_, [opener = opener_, target] { opener->OpenHere(target); });
+            QTimer::singleShot(0, opener_, [opener = opener_, url] { opener->OpenHere(url); });
             opener_ = nullptr;
             deleteLater();
         }
@@ -37,41 +34,71 @@ bool IsInArchive(const QUrl &url)
     return url.scheme() == QLatin1String(kArchiveScheme) || url.scheme() == QLatin1String(kCidScheme);
 }
 
+QUrl WithoutFragment(const QUrl &url) { return url.adjusted(QUrl::RemoveFragment); }
+
 } // namespace
+
+ArchivePage::ArchivePage(QWebEngineProfile *profile, ArchiveServer &server, QObject *parent)
+    : QWebEnginePage(profile, parent), server_(server)
+{
+}
+
+void ArchivePage::LoadSoon(const QUrl &target)
+{
+    // Not from inside the engine's notification; still the command that asked.
+    QTimer::singleShot(0, this, [this, target] { LoadForCommand(target); });
+}
+
+void ArchivePage::CommandOpens(const QUrl &url) { commandOpens_ = WithoutFragment(url); }
+
+void ArchivePage::LoadForCommand(const QUrl &url)
+{
+    CommandOpens(url);
+    load(url);
+}
+
+void ArchivePage::NavigationStarts(const QUrl &url, NavigationType type)
+{
+    // A redirect goes on with the navigation it came from.
+    if (type == NavigationTypeRedirect)
+        return;
+    const bool begun = !commandOpens_.isEmpty() && commandOpens_ == WithoutFragment(url);
+    commandOpens_.clear();
+    if (!begun)
+        server_.BeginCommand();
+}
 
 void ArchivePage::OpenHere(const QUrl &url)
 {
+    server_.BeginCommand();
     if (IsInArchive(url)) {
-        load(url);
+        LoadForCommand(url);
         return;
     }
-    BrowserEngine &engine = BrowserEngine::Instance();
-    const ReferenceAnswer answer = engine.Server().MapReferenceNow(url, this->url());
+    const ReferenceAnswer answer = server_.MapReferenceNow(url, this->url());
     if (answer.kind == ReferenceAnswer::Blocked) {
-        emit engine.RequestBlocked(url);
+        emit RequestBlocked(url);
         emit LeadsOutside(url);
     } else {
-        load(answer.target);
+        LoadForCommand(answer.target);
     }
 }
 
 bool ArchivePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    Q_UNUSED(type);
     const QString scheme = url.scheme();
-    BrowserEngine &engine = BrowserEngine::Instance();
+    if (isMainFrame)
+        NavigationStarts(url, type);
     if (isMainFrame && scheme == QLatin1String(kArchiveScheme)) {
-        if (auto moved = engine.Server().IntoArchiveOf(url, this->url())) {
-            const QUrl target = *moved;
-            QTimer::singleShot(0, this, [this, target] { load(target); });
+        if (auto moved = server_.IntoArchiveOf(url, this->url())) {
+            LoadSoon(*moved);
             return false;
         }
         // A link to a part the archive does not hold gets our page saying so,
         // instead of a click that does nothing.
-        const std::optional<ServeDecision> now = engine.Server().TryServe(url);
+        const std::optional<ServeDecision> now = server_.TryServe(url);
         if (now && now->kind == ServeDecision::NotFound) {
-            const QUrl notice = ArchiveServer::MissingPageUrl(url);
-            QTimer::singleShot(0, this, [this, notice] { load(notice); });
+            LoadSoon(ArchiveServer::MissingPageUrl(url));
             return false;
         }
     }
@@ -82,17 +109,16 @@ bool ArchivePage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
         return !isMainFrame;
     // A link or frame written as a file or web address: follow it only when
     // it names a part of this archive or a sibling page.
-    const ReferenceAnswer answer = engine.Server().MapReferenceNow(url, this->url());
+    const ReferenceAnswer answer = server_.MapReferenceNow(url, this->url());
     if (answer.kind == ReferenceAnswer::Blocked) {
-        emit engine.RequestBlocked(url);
+        emit RequestBlocked(url);
         if (isMainFrame)
             emit LeadsOutside(url);
         return false;
     }
     if (!isMainFrame)
         return true; // the interceptor redirects the frame's request into the archive
-    const QUrl target = answer.target;
-    QTimer::singleShot(0, this, [this, target] { load(target); });
+    LoadSoon(answer.target);
     return false;
 }
 

@@ -132,9 +132,9 @@ std::optional<QUrl> ArchiveServer::SiblingPage(const QString &archivePath, const
 
 ServeDecision ArchiveServer::Decide(const QUrl &url, const QString &archivePath, const ArchiveOrError &loaded)
 {
-    if (auto *error = std::get_if<ArchiveError>(&loaded))
-        return OwnPage(ErrorPageHtml(archivePath, *error));
-    const ParsedArchive &parsed = *std::get<std::shared_ptr<const ParsedArchive>>(loaded);
+    if (!loaded)
+        return OwnPage(ErrorPageHtml(archivePath, loaded.error()));
+    const ParsedArchive &parsed = *loaded.value();
     const PartIndex &index = parsed.index;
     const QString path = ArchiveRegistry::PathInArchive(url);
 
@@ -231,8 +231,7 @@ std::optional<QUrl> ArchiveServer::MapReference(const QUrl &url, const QUrl &con
     if (archivePath.isEmpty())
         return std::nullopt;
     const ArchiveOrError loaded = store_.Load(archivePath);
-    const auto *parsed = std::get_if<std::shared_ptr<const ParsedArchive>>(&loaded);
-    return Map(url, context, archivePath, parsed ? parsed->get() : nullptr);
+    return Map(url, context, archivePath, loaded ? loaded.value().get() : nullptr);
 }
 
 ReferenceAnswer ArchiveServer::MapReferenceNow(const QUrl &url, const QUrl &context)

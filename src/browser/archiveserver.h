@@ -32,6 +32,10 @@ class ArchiveServer {
 public:
     ArchiveServer(ArchiveRegistry &registry, ArchiveStore &store) : registry_(registry), store_(store) {}
 
+    // A command of the reader opens a page: its files are looked at afresh,
+    // once, for it and for the parts it asks for.
+    void BeginCommand() { store_.BeginCommand(); }
+
     // An mht://course/token/path request; may parse the archive, so it may take long.
     ServeDecision Serve(const QUrl &url);
     // Serve for a task on another thread, whose exceptions nothing catches
@@ -46,8 +50,12 @@ public:
     // URL is `context`: the mht:// URL that holds it, or nothing (blocked).
     // May parse the archive.
     std::optional<QUrl> MapReference(const QUrl &url, const QUrl &context);
-    // The same without parsing: an archive that is not parsed yet gets a
-    // deferred mht:// URL that Serve resolves later.
+    // The same without parsing, for the user-interface thread: an archive
+    // not at hand gets a deferred mht:// URL that Serve resolves later. A
+    // shown page's archive is at hand for what that page asks while its
+    // command lasts; it is not for a later command once the file has
+    // changed on disk or other archives have pushed it out of the cache,
+    // and blocking there would lose links and parts the archive holds.
     ReferenceAnswer MapReferenceNow(const QUrl &url, const QUrl &context);
 
     // A root-relative reference `url` made by `page`, moved into page's

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include <memory>
-#include <variant>
+#include "support/expected.h"
 
 namespace browser {
 
@@ -17,12 +17,20 @@ struct ParsedArchive {
     qint64 bytes = 0; // memory it holds: its bytes and the parts kept decoded
 };
 
-using ArchiveOrError = std::variant<std::shared_ptr<const ParsedArchive>, ArchiveError>;
+using ArchiveOrError = support::Expected<std::shared_ptr<const ParsedArchive>, ArchiveError>;
 
 // Where the server gets parsed archives from. Safe to use from any thread.
+//
+// A file is looked at on disk once per command of the reader: the page a
+// command opens and every part that page asks for then are answered from
+// that one look, and the next command looks again, so a file replaced
+// between two commands is read anew.
 class ArchiveStore {
 public:
     virtual ~ArchiveStore() = default;
+    // A new command: what was seen of the files so far no longer counts. A
+    // store that keeps nothing between requests has nothing to forget.
+    virtual void BeginCommand() {}
     // The archive as the file holds it now; may read and parse, so it may
     // take long: never call it on the user-interface thread.
     virtual ArchiveOrError Load(const QString &path) = 0;

@@ -92,7 +92,16 @@ void BrowserEngine::Release()
     g_engine = nullptr;
 }
 
-BrowserEngine::BrowserEngine() : server_(registry_, cache_)
+BrowserEngine::BrowserEngine() : server_(registry_, cache_) { parsers_.setMaxThreadCount(2); }
+
+QWebEngineProfile *BrowserEngine::Profile()
+{
+    if (!profile_)
+        CreateProfile();
+    return profile_;
+}
+
+void BrowserEngine::CreateProfile()
 {
     // No storage name: off the record, nothing is written to disk.
     profile_ = new QWebEngineProfile(this);
@@ -116,7 +125,6 @@ BrowserEngine::BrowserEngine() : server_(registry_, cache_)
     pictures.setRunsOnSubFrames(true);
     profile_->scripts()->insert(pictures);
 
-    parsers_.setMaxThreadCount(2);
     handler_ = new SchemeHandler(server_, parsers_, this);
     profile_->installUrlSchemeHandler(kArchiveScheme, handler_);
     profile_->installUrlSchemeHandler(kCidScheme, handler_);

@@ -27,13 +27,16 @@ public:
     static void CheckHelperProcess();
     static QString HelperProcessPath();
 
-    // Created on first use; released by Release() after every view is gone.
+    // The program's one engine, created on first use: cheap, as the web
+    // engine itself starts only with the profile. Released by Release()
+    // after every view is gone.
     static BrowserEngine &Instance();
     static void Release();
 
-    QWebEngineProfile *Profile() const { return profile_; }
+    // The profile every page lives in, serving archives itself; made on
+    // first need, which starts the web engine.
+    QWebEngineProfile *Profile();
     ArchiveServer &Server() { return server_; }
-    QUrl PageUrl(const QString &absolutePath) { return registry_.PageUrl(absolutePath); }
 
 signals:
     // A page asked for something outside its archive and did not get it.
@@ -44,6 +47,7 @@ signals:
 private:
     BrowserEngine();
     ~BrowserEngine() override;
+    void CreateProfile();
 
     ArchiveRegistry registry_;
     ArchiveCache cache_;

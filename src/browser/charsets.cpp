@@ -16,14 +16,14 @@ struct Converter {
         if (ok())
             g_mime_iconv_close(cd);
     }
-    bool ok() const { return cd != iconv_t(-1); }
+    bool ok() const { return cd != iconv_t(-1); } // NOLINT(performance-no-int-to-ptr): iconv's failure value
     iconv_t cd;
 };
 
 // Some programs write names iconv knows without their "x-" prefix.
 QByteArray IconvNameFor(const QByteArray &charset)
 {
-    const QByteArray name = charset.trimmed().toLower();
+    QByteArray name = charset.trimmed().toLower();
     if (name.isEmpty())
         return kFallbackCharset;
     if (Converter(name).ok())
@@ -46,7 +46,7 @@ QString DecodeText(const QByteArray &bytes, const QByteArray &charset)
     Converter converter(IconvNameFor(charset));
     if (converter.ok()) {
         if (char *text = g_mime_iconv_strndup(converter.cd, bytes.constData(), size_t(bytes.size()))) {
-            const QString result = QString::fromUtf8(text);
+            QString result = QString::fromUtf8(text);
             g_free(text);
             return result;
         }
@@ -58,7 +58,7 @@ QByteArray MetaCharset(const QByteArray &html)
 {
     // Engines look for it in the head only; office pages put it after long
     // namespace lists, so look further than the first kilobyte.
-    QByteArray head = html.left(64 * 1024);
+    QByteArray head = html.left(qsizetype(64) * 1024);
     const qsizetype body = head.toLower().indexOf("<body");
     if (body >= 0)
         head.truncate(body);
@@ -79,7 +79,7 @@ QByteArray PageCharset(const QByteArray &declared, const QByteArray &html)
         return "utf-16le";
     if (html.startsWith("\xFE\xFF"))
         return "utf-16be";
-    const QByteArray meta = MetaCharset(html);
+    QByteArray meta = MetaCharset(html);
     if (!meta.isEmpty())
         return meta;
     return IsUtf8(html) ? QByteArray("utf-8") : QByteArray(kFallbackCharset);

@@ -1,6 +1,7 @@
 #include "browser/coursecommands.h"
 
 #include "browser/twebbrowser.h"
+#include "windowing/accesskeys.h"
 
 #include <QAction>
 #include <QMenu>
@@ -9,15 +10,6 @@
 namespace browser {
 
 namespace {
-
-QString CaptionOf(const QAction *action)
-{
-    const QVariant plain = action->property("plainCaption");
-    if (plain.isValid())
-        return plain.toString();
-    QString text = action->text();
-    return text.remove(QLatin1Char('&'));
-}
 
 void Collect(TWebBrowser &browser, const QList<QAction *> &actions, QList<CourseCommand> &out)
 {
@@ -30,7 +22,7 @@ void Collect(TWebBrowser &browser, const QList<QAction *> &actions, QList<Course
             continue;
         const QString path = browser.PathOpenedBy(action);
         if (!path.isEmpty())
-            out << CourseCommand{action, {CaptionOf(action), path}};
+            out << CourseCommand{action, {windowing::PlainCaption(*action), path}};
     }
 }
 

@@ -65,10 +65,10 @@ CourseSearch::Text CourseSearch::TextOf(const QString &path)
     Text text;
     text.stamp = stamp.value_or(FileStamp{});
     PageTextOrError loaded = LoadPageText(path);
-    if (auto *error = std::get_if<ArchiveError>(&loaded))
-        text.error = DescribeArchiveError(path, *error);
+    if (!loaded)
+        text.error = DescribeArchiveError(path, loaded.error());
     else
-        text.text = std::get<QString>(loaded);
+        text.text = loaded.value();
     // A page that could not even be looked at is read again next time.
     if (stamp) {
         QMutexLocker lock(&mutex_);

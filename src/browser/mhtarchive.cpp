@@ -331,11 +331,11 @@ public:
         const QByteArray bytes = ViewOf(bytes_);
         const qint64 delimiters = CountDelimiterLines(bytes);
         if (delimiters > kMaxDelimiterLines)
-            return ArchiveError{ArchiveError::TooManyParts, QString::number(delimiters)};
+            return Failed({ArchiveError::TooManyParts, QString::number(delimiters)});
         const QByteArray prefix =
             QByteArray::fromRawData(bytes.constData(), std::min(bytes.size(), kRepairPrefixBytes));
         if (std::all_of(prefix.cbegin(), prefix.cend(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }))
-            return ArchiveError{ArchiveError::Empty, QString()};
+            return Failed({ArchiveError::Empty, QString()});
         if (auto repair = RepairTopHeader(prefix)) {
             repairs_ = repair->notes;
             bytes_ = Repaired(*repair);
@@ -408,17 +408,17 @@ private:
         if (g_mime_stream_tell(stream.get()) < qint64(bytes_->len))
             AddRepair(QStringLiteral("архив разобран не до конца"));
         if (!message)
-            return ArchiveError{ArchiveError::NotAnArchive, QString()};
+            return Failed({ArchiveError::NotAnArchive, QString()});
         GMimeObject *top = g_mime_message_get_mime_part(message.get());
         // Bytes without any MIME header are not an archive, whatever GMime makes of them.
         if (!top || (!g_mime_object_get_header(top, "Content-Type") &&
                      !g_mime_object_get_header(GMIME_OBJECT(message.get()), "Content-Type")))
-            return ArchiveError{ArchiveError::NotAnArchive, QString()};
+            return Failed({ArchiveError::NotAnArchive, QString()});
 
         std::vector<Leaf> leaves;
         CollectLeaves(top, RawHeader(GMIME_OBJECT(message.get()), "Content-Base"), leaves, 0);
         if (leaves.empty())
-            return ArchiveError{ArchiveError::NoParts, QString::fromUtf8(ParameterOf(top, "boundary"))};
+            return Failed({ArchiveError::NoParts, QString::fromUtf8(ParameterOf(top, "boundary"))});
         const RootHints hints{ParameterOf(top, "start"), ParameterOf(top, "type"),
                               RawHeader(GMIME_OBJECT(message.get()), "Snapshot-Content-Location")};
         return Assemble(leaves, hints, options.get());
@@ -473,7 +473,7 @@ private:
         }
         archive.root = RootFinder(archive.parts, rawLocations).Find(hints);
         if (archive.root < 0)
-            return ArchiveError{ArchiveError::NoPage, QString::number(archive.parts.size())};
+            return Failed({ArchiveError::NoPage, QString::number(archive.parts.size())});
 
         MhtPart &root = archive.parts[size_t(archive.root)];
         const QByteArray page = root.data;
@@ -489,7 +489,7 @@ private:
         }
         // What a damaged archive still holds may be a page cut short before its text.
         if (!repairs_.isEmpty() && IsPageType(root.mimeType) && !HasVisibleContent(page, root.charset))
-            return ArchiveError{ArchiveError::EmptyPage, repairs_.join(QStringLiteral("; "))};
+            return Failed({ArchiveError::EmptyPage, repairs_.join(QStringLiteral("; "))});
         archive.repairs = repairs_;
         return archive;
     }
@@ -527,14 +527,14 @@ ParseResult ReadAndParse(int fd, qint64 sizeHint, bool keepOpen = false)
     for (;;) {
         if (have == array->len) {
             if (qint64(array->len) > kMaxArchiveBytes)
-                return ArchiveError{ArchiveError::TooLarge, QString::number(array->len)};
+                return Failed({ArchiveError::TooLarge, QString::number(array->len)});
             g_byte_array_set_size(array, array->len + guint(kChunk)); // the file grew while it was read
         }
         const ssize_t n = ::read(fd, array->data + have, array->len - have);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return ReadError(errno);
+            return Failed(ReadError(errno));
         }
         if (n == 0)
             break;
@@ -542,7 +542,7 @@ ParseResult ReadAndParse(int fd, qint64 sizeHint, bool keepOpen = false)
     }
     g_byte_array_set_size(array, have);
     if (have == 0)
-        return ArchiveError{ArchiveError::Empty, QString()};
+        return Failed({ArchiveError::Empty, QString()});
     const int own = start >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (own < 0)
         return Parse(std::move(bytes)).Run();
@@ -562,9 +562,9 @@ qint64 MhtArchive::HeldBytes() const
 ParseResult ParseArchive(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
-        return ArchiveError{ArchiveError::Empty, QString()};
+        return Failed({ArchiveError::Empty, QString()});
     if (bytes.size() > kMaxArchiveBytes)
-        return ArchiveError{ArchiveError::TooLarge, QString::number(bytes.size())};
+        return Failed({ArchiveError::TooLarge, QString::number(bytes.size())});
     InitGMimeOnce();
     SourceBytes source = NewSourceBytes(bytes.size());
     g_byte_array_append(source.get(), reinterpret_cast<const guint8 *>(bytes.constData()), guint(bytes.size()));
@@ -584,22 +584,22 @@ ParseResult LoadArchiveFile(const QString &path)
     // Non-blocking, so that a pipe put in the page's place cannot hang us.
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        return OpenError(errno);
+        return Failed(OpenError(errno));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat info {};
     if (::fstat(fd, &info) != 0)
-        return OpenError(errno);
+        return Failed(OpenError(errno));
     if (S_ISDIR(info.st_mode))
-        return ArchiveError{ArchiveError::NotAFile, QStringLiteral("folder")};
+        return Failed({ArchiveError::NotAFile, QStringLiteral("folder")});
     if (!S_ISREG(info.st_mode))
-        return ArchiveError{ArchiveError::NotAFile, QStringLiteral("special")};
+        return Failed({ArchiveError::NotAFile, QStringLiteral("special")});
     if (info.st_size == 0)
-        return ArchiveError{ArchiveError::Empty, QString()};
+        return Failed({ArchiveError::Empty, QString()});
     if (info.st_size > kMaxArchiveBytes)
-        return ArchiveError{ArchiveError::TooLarge, QString::number(info.st_size)};
+        return Failed({ArchiveError::TooLarge, QString::number(info.st_size)});
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return ReadAndParse(fd, info.st_size, true);

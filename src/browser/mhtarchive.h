@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <variant>
+#include "support/expected.h"
 #include <vector>
 
 namespace browser {
@@ -48,7 +48,14 @@ struct ArchiveError {
     QString detail;
 };
 
-using ParseResult = std::variant<MhtArchive, ArchiveError>;
+using ParseResult = support::Expected<MhtArchive, ArchiveError>;
+
+// The failure side of any result that carries an ArchiveError.
+inline support::Unexpected<ArchiveError> Failed(ArchiveError::Kind kind, QString detail = QString())
+{
+    return support::Unexpected(ArchiveError{kind, std::move(detail)});
+}
+inline support::Unexpected<ArchiveError> Failed(ArchiveError error) { return support::Unexpected(std::move(error)); }
 
 // Archives above this size get a clear page instead of being parsed.
 inline constexpr qint64 kMaxArchiveBytes = qint64(512) << 20;

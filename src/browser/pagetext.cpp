@@ -139,11 +139,11 @@ QString HtmlToText(const QString &html)
 PageTextOrError LoadPageText(const QString &archivePath)
 {
     ParseResult parsed = LoadArchiveFile(archivePath);
-    if (auto *error = std::get_if<ArchiveError>(&parsed))
-        return *error;
-    const MhtArchive &archive = std::get<MhtArchive>(parsed);
+    if (!parsed)
+        return Failed(parsed.error());
+    const MhtArchive &archive = parsed.value();
     if (archive.root < 0 || size_t(archive.root) >= archive.parts.size())
-        return ArchiveError{ArchiveError::NoPage, QString()};
+        return Failed(ArchiveError::NoPage);
     const MhtPart &root = archive.parts[size_t(archive.root)];
     return HtmlToText(DecodeText(root.data, PageCharset(root.charset, root.data)));
 }

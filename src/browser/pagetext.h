@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include <variant>
+#include "support/expected.h"
 
 namespace browser {
 
@@ -13,7 +13,7 @@ namespace browser {
 QString HtmlToText(const QString &html);
 
 // The visible text of an archive's page, decoded in the page's own charset.
-using PageTextOrError = std::variant<QString, ArchiveError>;
+using PageTextOrError = support::Expected<QString, ArchiveError>;
 PageTextOrError LoadPageText(const QString &archivePath);
 
 } // namespace browser

@@ -97,14 +97,24 @@ TWebBrowser::~TWebBrowser()
     }
 }
 
+BrowserEngine &TWebBrowser::Engine()
+{
+    if (!engine_)
+        throw EOleException(E_FAIL_, QStringLiteral("Компонент просмотра страниц не связан с веб-движком."));
+    return *engine_;
+}
+
 void TWebBrowser::EnsureView()
 {
     if (view_)
         return;
-    BrowserEngine &engine = BrowserEngine::Instance();
+    BrowserEngine &engine = Engine();
     view_ = new QWebEngineView(this);
-    auto *page = new ArchivePage(engine.Profile(), view_);
+    auto *page = new ArchivePage(engine.Profile(), engine.Server(), view_);
+    page_ = page;
     view_->setPage(page);
+    // What the page refuses is told where the engine tells its own refusals.
+    connect(page, &ArchivePage::RequestBlocked, &engine, &BrowserEngine::RequestBlocked);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { CreatePageContextMenu(*this, view_)->popup(view_->mapToGlobal(at)); });
@@ -135,7 +145,8 @@ void TWebBrowser::WarmUp(const QString &path)
     // process; the first command to open it finds it open.
     if (!IsUsablePath(path))
         return;
-    warmedUp_ = BrowserEngine::Instance().PageUrl(QFileInfo(path).absoluteFilePath());
+    warmedUp_ = Engine().Server().Registry().PageUrl(QFileInfo(path).absoluteFilePath());
+    Engine().Server().BeginCommand();
     OpenPage(warmedUp_);
 }
 
@@ -175,15 +186,18 @@ void TWebBrowser::Navigate(const QString &path)
             QStringLiteral("Путь к странице содержит недопустимые символы: «%1»").arg(path.simplified()));
     EnsureView();
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    const QUrl pageUrl = BrowserEngine::Instance().PageUrl(absolute);
+    ArchiveServer &server = Engine().Server();
+    const QUrl pageUrl = server.Registry().PageUrl(absolute);
     if (IsWarmedUp(pageUrl))
         return;
+    // One look at the file for the whole command: the page and every part it asks for.
+    server.BeginCommand();
     OpenPage(pageUrl);
 }
 
 void TWebBrowser::OpenPage(const QUrl &pageUrl)
 {
-    ArchiveServer *server = &BrowserEngine::Instance().Server();
+    ArchiveServer *server = &Engine().Server();
     const int serial = ++navigateSerial_;
     if (const std::optional<ServeDecision> now = server->TryServe(pageUrl)) {
         Open(pageUrl, FinalAddress(pageUrl, *now));
@@ -210,9 +224,13 @@ void TWebBrowser::Open(const QUrl &pageUrl, const QUrl &target)
     // second entry in the history.
     const QUrl shown = WithoutFragment(view_->url());
     if (!shown.isEmpty() && (shown == WithoutFragment(target) || shown == pageUrl)) {
+        page_->CommandOpens(view_->url());
         view_->reload();
         return;
     }
+    // The view's own load: loaded through the page alone, a page opened
+    // again by a command was now and then drawn differently.
+    page_->CommandOpens(target);
     view_->load(target);
 }
 

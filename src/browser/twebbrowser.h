@@ -14,6 +14,8 @@ class QWebEngineView;
 
 namespace browser {
 
+class ArchivePage;
+class BrowserEngine;
 class FindBar;
 class LinkNotice;
 class PageZoom;
@@ -31,6 +33,10 @@ class TWebBrowser : public QWidget {
 public:
     explicit TWebBrowser(QWidget *parent = nullptr);
     ~TWebBrowser() override;
+
+    // The engine whose profile and archive server the view shows pages
+    // with; given before the view is first needed, and outliving it.
+    void SetEngine(BrowserEngine &engine) { engine_ = &engine; }
 
     void Navigate(const QString &path);
     void GoBack();
@@ -95,7 +101,11 @@ private:
     // once, by the first navigation.
     bool IsWarmedUp(const QUrl &url);
 
+    BrowserEngine &Engine();
+
+    BrowserEngine *engine_ = nullptr;
     QWebEngineView *view_ = nullptr;
+    ArchivePage *page_ = nullptr;
     QUrl warmedUp_;
     FindBar *findBar_ = nullptr;
     LinkNotice *notice_ = nullptr;

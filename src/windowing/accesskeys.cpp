@@ -15,6 +15,25 @@ bool IsKeyCandidate(QChar c)
     return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
 }
 
+// The caption an action had before its access key was marked, kept with the
+// action so that reassigning stays idempotent.
+class PlainCaptionRecord : public QObject {
+public:
+    PlainCaptionRecord(const QString &caption, QAction *action) : QObject(action), caption_(caption) {}
+    const QString &Caption() const { return caption_; }
+
+private:
+    QString caption_;
+};
+
+const PlainCaptionRecord *RecordOf(const QAction &action)
+{
+    for (const QObject *child : action.children())
+        if (const auto *record = dynamic_cast<const PlainCaptionRecord *>(child))
+            return record;
+    return nullptr;
+}
+
 QString Escaped(const QString &caption)
 {
     QString text = caption;
@@ -29,14 +48,10 @@ void AssignAccessKeys(QWidget *menu)
     for (QAction *action : menu->actions()) {
         if (action->isSeparator())
             continue;
-        // Captions in the window definitions carry no marks; keep them plain
-        // in a property so that reassigning stays idempotent.
-        QVariant plain = action->property("plainCaption");
-        if (!plain.isValid()) {
-            plain = action->text();
-            action->setProperty("plainCaption", plain);
-        }
-        const QString caption = plain.toString();
+        // Captions in the window definitions carry no marks.
+        if (!RecordOf(*action))
+            new PlainCaptionRecord(action->text(), action);
+        const QString caption = PlainCaption(*action);
         QString text = Escaped(caption);
         for (qsizetype i = 0; i < caption.size(); ++i) {
             const QChar key = caption.at(i).toUpper();
@@ -52,6 +67,21 @@ void AssignAccessKeys(QWidget *menu)
             AssignAccessKeys(sub);
         }
     }
+}
+
+QString PlainCaption(const QAction &action)
+{
+    if (const PlainCaptionRecord *record = RecordOf(action))
+        return record->Caption();
+    // Never given keys: the text as shown, without its own marks.
+    const QString text = action.text();
+    QString caption;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        caption += text.at(i);
+    }
+    return caption;
 }
 
 char AccessKeyOf(const QString &text)

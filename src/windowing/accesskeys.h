@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QString>
+
+class QAction;
 class QWidget;
-class QString;
 
 namespace windowing {
 
@@ -9,6 +11,10 @@ namespace windowing {
 // caption not yet taken on that level, as an access key; captions without
 // such a character get none. Works on a QMenuBar or QMenu and its submenus.
 void AssignAccessKeys(QWidget *menu);
+
+// The caption of `action` as it was before access keys were given; for one
+// never given any, its text as shown (without its own marks).
+QString PlainCaption(const QAction &action);
 
 // The access-key character of a caption ('\0' when it has none).
 char AccessKeyOf(const QString &text);

@@ -161,7 +161,7 @@ private slots:
         QStringList captions;
         QString keys;
         for (QAction *a : bar) {
-            captions << a->property("plainCaption").toString();
+            captions << windowing::PlainCaption(*a);
             QCOMPARE(windowing::AccessKeyOf(a->text()), '\0');
         }
         QCOMPARE(captions, (QStringList{"Введение", "Лабораторные работы", "Практические задания",
@@ -170,7 +170,7 @@ private slots:
             QStringList items;
             keys.clear();
             for (QAction *a : menu->actions()) {
-                items << a->objectName() + "=" + a->property("plainCaption").toString();
+                items << a->objectName() + "=" + windowing::PlainCaption(*a);
                 keys += QChar::fromLatin1(windowing::AccessKeyOf(a->text()));
                 if (!a->shortcut().isEmpty() || a->isSeparator() || !a->icon().isNull())
                     items << "unexpected extra";
@@ -322,7 +322,8 @@ private slots:
         BoxCloser boxes;
         QTemporaryDir empty;
         QVERIFY(QDir::setCurrent(empty.path()));
-        QVERIFY(LoadBy([] { Form1->N5Click(); }));
+        // Its own page: a load of the page before may still end meanwhile.
+        QVERIFY(LoadBy([] { Form1->N5Click(); }, 12));
         const QString text = Evaluate(View()->page(), "document.body.innerText").toString();
         QVERIFY2(text.contains("Список использованных источников.mht") && text.contains("Data"), qPrintable(text));
         QVERIFY(QDir::setCurrent(course_.path()));

@@ -285,9 +285,9 @@ private slots:
         QFETCH(QStringList, locations);
         QFETCH(bool, repaired);
         const ParseResult result = ParseArchive(bytes);
-        if (auto *error = std::get_if<ArchiveError>(&result))
-            QFAIL(qPrintable(DescribeArchiveError("x.mht", *error)));
-        const MhtArchive &archive = std::get<MhtArchive>(result);
+        if (!result)
+            QFAIL(qPrintable(DescribeArchiveError("x.mht", result.error())));
+        const MhtArchive &archive = result.value();
         QCOMPARE(archive.root, root);
         QCOMPARE(archive.parts[size_t(root)].charset, charset);
         if (!locations.isEmpty()) {
@@ -307,7 +307,7 @@ private slots:
                        "<p>=C2=E2=E5=E4=E5=ED=E8=E5</p>=\nsoft"),
                   {"Content-Type: image/png\nContent-Transfer-Encoding: base64", "aVZCT1J3\nMEtHZ289"},
                   {"Content-Type: text/css\nContent-Transfer-Encoding: 8bit", "p { content: \"\xAB\" }"}});
-        const MhtArchive archive = std::get<MhtArchive>(ParseArchive(bytes));
+        const MhtArchive archive = ParseArchive(bytes).value();
         QCOMPARE(archive.parts[0].data.Decoded(), "<p>" + kCp1251Intro + "</p>soft");
         QCOMPARE(archive.parts[1].data.Decoded(), QByteArray("iVBORw0KGgo="));
         QCOMPARE(archive.parts[2].data.Decoded(), QByteArray("p { content: \"\xAB\" }"));
@@ -349,9 +349,9 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         const ParseResult result = ParseArchive(bytes);
-        if (!std::holds_alternative<MhtArchive>(result))
+        if (!result.has_value())
             QSKIP("not an archive we show");
-        ComparePartsWithGMime(std::get<MhtArchive>(result), bytes);
+        ComparePartsWithGMime(result.value(), bytes);
     }
 
     // A big archive is not held in memory: its parts are read again from the
@@ -374,8 +374,8 @@ private slots:
         const QString path = dir.path() + "/big.mht";
         QVERIFY(WriteBytes(path, bytes));
         const ParseResult result = LoadArchiveFile(path);
-        QVERIFY(std::holds_alternative<MhtArchive>(result));
-        const MhtArchive &archive = std::get<MhtArchive>(result);
+        QVERIFY(result.has_value());
+        const MhtArchive &archive = result.value();
         QVERIFY(archive.HeldBytes() < 4096);
         ComparePartsWithGMime(archive, bytes);
         const QList<QByteArray> expected = DecodedByGMime(bytes);
@@ -423,7 +423,7 @@ private slots:
         const QByteArray bytes =
             Mime(Related(), "b",
                  {Page("Content-Type: text/html; charset=utf-8"), {typeLine + "Content-Location: " + location, body}});
-        QCOMPARE(std::get<MhtArchive>(ParseArchive(bytes)).parts[1].mimeType, served);
+        QCOMPARE(ParseArchive(bytes).value().parts[1].mimeType, served);
     }
 
     void damagedInput_data()
@@ -457,8 +457,8 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, says);
         const ParseResult result = ParseArchive(bytes);
-        QVERIFY(std::holds_alternative<ArchiveError>(result));
-        const ArchiveError &error = std::get<ArchiveError>(result);
+        QVERIFY(!result.has_value());
+        const ArchiveError &error = result.error();
         QCOMPARE(int(error.kind), kind);
         const QString text = DescribeArchiveError("/c/Data/Стр.mht", error);
         QVERIFY2(text.contains(says), qPrintable(text));
@@ -491,9 +491,9 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const ParseResult result = LoadArchiveFile(path);
-        QVERIFY(std::holds_alternative<ArchiveError>(result));
-        QCOMPARE(int(std::get<ArchiveError>(result).kind), kind);
-        const QString text = DescribeArchiveError(path, std::get<ArchiveError>(result));
+        QVERIFY(!result.has_value());
+        QCOMPARE(int(result.error().kind), kind);
+        const QString text = DescribeArchiveError(path, result.error());
         QVERIFY2(text.contains(says), qPrintable(text));
     }
 
@@ -510,9 +510,9 @@ private slots:
         QVERIFY(fd >= 0);
         const ParseResult result = ParseArchiveDescriptor(fd);
         ::close(fd);
-        QVERIFY(std::holds_alternative<ArchiveError>(result));
-        QCOMPARE(std::get<ArchiveError>(result).kind, ArchiveError::Unreadable);
-        QVERIFY(DescribeArchiveError(path, std::get<ArchiveError>(result)).contains("не удалось прочитать"));
+        QVERIFY(!result.has_value());
+        QCOMPARE(result.error().kind, ArchiveError::Unreadable);
+        QVERIFY(DescribeArchiveError(path, result.error()).contains("не удалось прочитать"));
     }
 
     // The top header and the page's own header cut away: the file starts with
@@ -541,16 +541,16 @@ private slots:
 
         const ParseResult result = LoadArchiveFile(path);
         if (kind >= 0) {
-            QVERIFY(std::holds_alternative<ArchiveError>(result));
-            const ArchiveError &error = std::get<ArchiveError>(result);
+            QVERIFY(!result.has_value());
+            const ArchiveError &error = result.error();
             QCOMPARE(int(error.kind), kind);
             const QString text = DescribeArchiveError(path, error);
             QVERIFY2(text.contains("повреждён") && !text.contains("диска"), qPrintable(text));
             return;
         }
-        if (auto *error = std::get_if<ArchiveError>(&result))
-            QFAIL(qPrintable(DescribeArchiveError(path, *error)));
-        CheckRebuiltPage(std::get<MhtArchive>(result));
+        if (!result)
+            QFAIL(qPrintable(DescribeArchiveError(path, result.error())));
+        CheckRebuiltPage(result.value());
     }
 
     void errorPageNamesTheFile()

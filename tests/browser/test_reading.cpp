@@ -348,6 +348,27 @@ private slots:
         QVERIFY(H().LoadUntil([&] { H().Browser().GoBack(); }, [&] { return Shows(4); }));
     }
 
+    // A link followed and a step back are commands of their own, as a menu
+    // command is: a page replaced on disk before them is shown as it is now.
+    void replacedPageSeenByLinksAndHistory()
+    {
+        const QString first = dir_.path() + "/own/first.mht", second = dir_.path() + "/own/second.mht";
+        QVERIFY(WriteFile(first, FixtureArchive("Первая", "<p><a id=\"next\" href=\"second.mht\">Дальше</a></p>")));
+        QVERIFY(WriteFile(second, FixtureArchive("Вторая")));
+        const auto title = [&] { return H().Evaluate("document.title").toString(); };
+        QVERIFY(H().Navigate(second));
+        QVERIFY(H().Navigate(first));
+        QVERIFY(WriteFile(second, FixtureArchive("Вторая, новая")));
+        bool clicked = false;
+        QVERIFY(H().LoadUntil([&] { clicked = H().Click("next", false); },
+                              [&] { return ShownToken() == TokenOf(second); }));
+        QVERIFY(clicked);
+        QCOMPARE(title(), QString("Вторая, новая"));
+        QVERIFY(WriteFile(first, FixtureArchive("Первая, новая")));
+        QVERIFY(H().LoadUntil([&] { H().Browser().GoBack(); }, [&] { return ShownToken() == TokenOf(first); }));
+        QCOMPARE(title(), QString("Первая, новая"));
+    }
+
     void linkOutsideIsNotFollowed_data()
     {
         QTest::addColumn<QString>("link");

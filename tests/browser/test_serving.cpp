@@ -51,9 +51,9 @@ QByteArray BrowserArchive()
 MhtArchive Parsed(const QByteArray &bytes)
 {
     ParseResult result = ParseArchive(bytes);
-    if (auto *error = std::get_if<ArchiveError>(&result))
-        qFatal("archive did not parse: %d", int(error->kind));
-    return std::get<MhtArchive>(std::move(result));
+    if (!result)
+        qFatal("archive did not parse: %d", int(result.error().kind));
+    return std::move(result).value();
 }
 
 bool Write(const QString &path, const QByteArray &bytes)
@@ -61,6 +61,27 @@ bool Write(const QString &path, const QByteArray &bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A server over archives written into a folder of their own.
+struct ServedFolder {
+    QTemporaryDir dir;
+    QString data = dir.path() + "/Data";
+    ArchiveRegistry registry;
+    ArchiveCache cache;
+    ArchiveServer server{registry, cache};
+
+    bool Write(const QString &name, const QByteArray &bytes) const { return ::Write(data + "/" + name, bytes); }
+    QUrl PageUrl(const QString &name) { return registry.PageUrl(data + "/" + name); }
+};
+
+// Puts `bytes` in the place of the file at `path`: written over it, or
+// renamed over it.
+bool Replace(const QString &path, const QByteArray &bytes, bool rename)
+{
+    if (!rename)
+        return Write(path, bytes);
+    return Write(path + ".new", bytes) && QFile::remove(path) && QFile::rename(path + ".new", path);
 }
 
 } // namespace
@@ -120,7 +141,12 @@ private slots:
         QCOMPARE(index.FindByServePath("/img/logo.png"), 3);    // root-relative on the page's host
         QCOMPARE(index.FindByServePath(index.ServePath(0)), 0); // another host keeps a path of its own
         QCOMPARE(index.FindByReference(QUrl("https://example.org/elsewhere.png")), -1);
-        // The frame saved under the page's address is a part of its own.
+    }
+
+    // A frame saved under the page's own address is a part of its own.
+    void browserArchiveFrame()
+    {
+        const PartIndex index(Parsed(BrowserArchive()));
         QCOMPARE(index.FindByReference(QUrl("cid:frame-1@mhtml.saved")), 4);
         QVERIFY(index.ServePath(4) != index.ServePath(1));
         QCOMPARE(index.FindByServePath(index.ServePath(4)), 4);
@@ -132,16 +158,10 @@ private slots:
 
     void serving()
     {
-        QTemporaryDir dir;
-        const QString data = dir.path() + "/Data";
-        QVERIFY(Write(data + "/Введение.mht", OfficeArchive()));
-        QVERIFY(Write(data + "/Пусто.mht", QByteArray()));
-        QVERIFY(Write(data + "/Работа.mht", OfficeArchive()));
-
-        ArchiveRegistry registry;
-        ArchiveCache cache;
-        ArchiveServer server(registry, cache);
-        const QUrl pageUrl = registry.PageUrl(data + "/Введение.mht");
+        ServedFolder folder;
+        QVERIFY(folder.Write("Введение.mht", OfficeArchive()));
+        ArchiveServer &server = folder.server;
+        const QUrl pageUrl = folder.PageUrl("Введение.mht");
 
         // Not parsed yet: only Serve, which may take long, answers.
         QCOMPARE(server.TryServe(pageUrl), std::nullopt);
@@ -159,15 +179,25 @@ private slots:
         QCOMPARE(server.Serve(base.resolved(QUrl("missing.png"))).kind, ServeDecision::NotFound);
         // "../" cannot climb out: the URL stays inside the archive's own host.
         QCOMPARE(server.Serve(base.resolved(QUrl("../../../etc/passwd"))).kind, ServeDecision::NotFound);
+    }
 
-        // A link to a sibling archive joins it; only the file name counts.
+    // A link to a sibling archive joins it; only the file name counts. A
+    // page that cannot be shown gets our page naming its file.
+    void servingSiblings()
+    {
+        ServedFolder folder;
+        QVERIFY(folder.Write("Введение.mht", OfficeArchive()));
+        QVERIFY(folder.Write("Пусто.mht", QByteArray()));
+        ArchiveServer &server = folder.server;
+        const QUrl base = server.Serve(folder.PageUrl("Введение.mht")).target;
+
         ServeDecision sibling = server.Serve(base.resolved(QUrl("../../Лабораторная работа2.mht")));
         QCOMPARE(sibling.kind, ServeDecision::Redirect);
-        QCOMPARE(sibling.target, registry.PageUrl(data + "/Лабораторная работа2.mht"));
+        QCOMPARE(sibling.target, folder.PageUrl("Лабораторная работа2.mht"));
         ServeDecision missing = server.Serve(sibling.target);
         QCOMPARE(missing.kind, ServeDecision::ErrorPage);
         QVERIFY(QString::fromUtf8(missing.data).contains("Лабораторная работа2.mht"));
-        ServeDecision empty = server.Serve(registry.PageUrl(data + "/Пусто.mht"));
+        ServeDecision empty = server.Serve(folder.PageUrl("Пусто.mht"));
         QCOMPARE(empty.kind, ServeDecision::ErrorPage);
         QVERIFY(QString::fromUtf8(empty.data).contains("Пусто.mht"));
     }
@@ -276,24 +306,42 @@ private slots:
         QFETCH(bool, rename);
         QTemporaryDir dir;
         const QString path = dir.path() + "/p.mht";
-        const QByteArray before = Mime(Related(), "b", {{"Content-Type: text/html", "<p>AAAA</p>"}});
-        const QByteArray after = Mime(Related(), "b", {{"Content-Type: text/html", "<p>BBBB</p>"}});
-        QVERIFY(Write(path, before));
+        QVERIFY(Write(path, Mime(Related(), "b", {{"Content-Type: text/html", "<p>AAAA</p>"}})));
         ArchiveCache cache;
-        const auto first = std::get<std::shared_ptr<const ParsedArchive>>(cache.Load(path));
-        QCOMPARE(cache.Peek(path), first);
-        if (rename) {
-            QVERIFY(Write(path + ".new", after));
-            QVERIFY(QFile::remove(path) && QFile::rename(path + ".new", path));
-        } else {
-            QVERIFY(Write(path, after));
-        }
+        QVERIFY(cache.Load(path).has_value());
+        QVERIFY(Replace(path, Mime(Related(), "b", {{"Content-Type: text/html", "<p>BBBB</p>"}}), rename));
+        cache.BeginCommand();
         QCOMPARE(cache.Peek(path), nullptr);
-        const auto second = std::get<std::shared_ptr<const ParsedArchive>>(cache.Load(path));
+        const auto second = cache.Load(path).value();
         QCOMPARE(second->archive.parts[0].data, QByteArray("<p>BBBB</p>"));
         QVERIFY(QFile::remove(path));
+        cache.BeginCommand();
         QCOMPARE(cache.Peek(path), nullptr);
-        QVERIFY(std::holds_alternative<ArchiveError>(cache.Load(path)));
+        QVERIFY(!cache.Load(path).has_value());
+    }
+
+    // A file is looked at once per command: the parts a page asks for come
+    // from what that look found, even when the file is replaced meanwhile.
+    void oneLookPerCommand()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/p.mht";
+        QVERIFY(Write(path, OfficeArchive()));
+        int looks = 0;
+        ArchiveCache cache(4, qint64(256) << 20, LoadArchiveFile, [&](const QString &file) {
+            ++looks;
+            return StampOf(file);
+        });
+        QCOMPARE(cache.Peek(path), nullptr); // nothing kept: nothing to look at
+        QCOMPARE(looks, 0);
+        const auto first = cache.Load(path).value();
+        QVERIFY(Replace(path, BrowserArchive(), true));
+        QCOMPARE(cache.Peek(path), first);
+        QCOMPARE(cache.Load(path).value(), first);
+        QCOMPARE(looks, 1);
+        cache.BeginCommand();
+        QCOMPARE(cache.Peek(path), nullptr);
+        QCOMPARE(looks, 2);
     }
 
     void oneParsePerFileAtATime()
@@ -315,7 +363,7 @@ private slots:
         std::atomic<int> loaded = 0;
         for (int i = 0; i < 8; ++i)
             pool.start([&] {
-                if (std::holds_alternative<std::shared_ptr<const ParsedArchive>>(cache.Load(dir.path() + "/p.mht")))
+                if (cache.Load(dir.path() + "/p.mht").has_value())
                     ++loaded;
             });
         pool.waitForDone();

@@ -203,8 +203,8 @@ private slots:
         }
 
         const ParseResult parsed = LoadArchiveFile(path);
-        QVERIFY(std::holds_alternative<MhtArchive>(parsed));
-        const MhtArchive &archive = std::get<MhtArchive>(parsed);
+        QVERIFY(parsed.has_value());
+        const MhtArchive &archive = parsed.value();
         const MhtPart &rootPart = archive.parts[size_t(archive.root)];
 
         // The root page, not one of its parts, and not empty.

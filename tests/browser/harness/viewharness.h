@@ -43,6 +43,7 @@ public:
     {
         window_.resize(1000, 700);
         browser_ = new browser::TWebBrowser(&window_);
+        browser_->SetEngine(browser::BrowserEngine::Instance());
         browser_->resize(window_.size());
         browser_->EnsureView();
         window_.show();
