@@ -8,7 +8,7 @@ namespace {
 // A window's pieces at one size each with a few states to spare; the bytes
 // of a maximised window's frame, at most.
 constexpr size_t kMaxKept = 8;
-constexpr qsizetype kMaxKeptBytes = 16 * 1024 * 1024;
+constexpr qsizetype kMaxKeptBytes = qsizetype(16) * 1024 * 1024;
 constexpr size_t kMaxSeen = 8;
 
 } // namespace
