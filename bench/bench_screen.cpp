@@ -9,7 +9,7 @@
 // "Painted" is the first polled frame of the rectangle that shows what it
 // settles on. Writes the table as TSV beside the program.
 //
-//   bench_screen [--runs N] [--corpus N] [--navigations N]
+//   bench_screen [--runs N] [--corpus N] [--navigations N] [--start-only | --repaint-only]
 #include "benchtable.h"
 #include "childprocess.h"
 #include "readerpasttitle.h"
@@ -57,6 +57,7 @@ constexpr int kReadingMs = 1500; // the title window is read before its button i
 struct Options {
     int runs = 10, corpus = 6, navigations = 1000;
     bool startOnly = false;
+    bool repaintOnly = false; // only the main window's repaint figure
 };
 
 Options ParseOptions(int argc, char **argv)
@@ -66,6 +67,8 @@ Options ParseOptions(int argc, char **argv)
         const std::string arg = argv[i];
         if (arg == "--start-only")
             options.startOnly = true;
+        if (arg == "--repaint-only")
+            options.repaintOnly = true;
         if (i + 1 == argc)
             break;
         if (arg == "--runs")
@@ -456,7 +459,8 @@ int Run(int argc, char **argv)
     BareView bare(Rect{kBareX, kBareY, 703, 420});
     bare.LoadAndWait(pages[1].file); // warm
     BenchTable table("bench_screen (ms from outside, on the X screen; baseline: bare programs of the same run)");
-    MeasureStartUp(watch, bare, pages, course.toStdString(), options.runs, table);
+    if (!options.repaintOnly)
+        MeasureStartUp(watch, bare, pages, course.toStdString(), options.runs, table);
     if (options.startOnly) {
         table.Print();
         return 0;
@@ -464,8 +468,9 @@ int Run(int argc, char **argv)
 
     browser::TWebBrowser *browser = ShowReaderPastTitle(application, 2000);
     const QPoint corner = browser->mapToGlobal(QPoint(0, 0));
-    MeasurePages(watch, bare, pages, Rect{corner.x(), corner.y(), browser->width(), browser->height()}, options.runs,
-                 table);
+    if (!options.repaintOnly)
+        MeasurePages(watch, bare, pages, Rect{corner.x(), corner.y(), browser->width(), browser->height()},
+                     options.runs, table);
 
     // The page view is the engine's and the same either way: left out.
     browser->View()->hide();
@@ -473,6 +478,10 @@ int Run(int argc, char **argv)
     browser->View()->show();
     table.Add("full repaint of the main window, skinned against plain Fusion", "ms", repaint.skinned, repaint.plain,
               {Target::RatioAtMost, 2.0});
+    if (options.repaintOnly) {
+        table.Print();
+        return 0;
+    }
 
     MeasureMemory(bare, pages, course.toStdString(), options.navigations, table);
     table.Print();

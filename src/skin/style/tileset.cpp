@@ -1,5 +1,6 @@
 #include "skin/style/tileset.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 namespace skin {
@@ -13,6 +14,39 @@ void FitPair(int &first, int &second, int room)
         return;
     first = room <= 0 ? 0 : first * room / sum;
     second = qMax(0, room - first);
+}
+
+// What of `target` the painter may draw on, in its own coordinates, as the
+// rectangles of the clip; empty when the clip is at most one rectangle.
+QRegion ClipPieces(QPainter *painter, const QRect &target)
+{
+    const QTransform &device = painter->deviceTransform();
+    QRegion clip = painter->paintEngine()->systemClip().translated(-int(device.dx()), -int(device.dy()));
+    if (painter->hasClipping())
+        clip = clip.isEmpty() ? painter->clipRegion() : clip & painter->clipRegion();
+    if (clip.rectCount() <= 1)
+        return QRegion();
+    return clip & target;
+}
+
+// A picture 1:1 at `at`, through the engine's line copies: they are taken
+// only under a clip of one rectangle (a shaped window's has many, so each
+// rectangle is drawn on its own) and without smooth transformation (which
+// an unscaled picture does not need).
+void DrawUnscaled(QPainter *painter, QPoint at, const QImage &picture)
+{
+    const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QRegion pieces = ClipPieces(painter, QRect(at, picture.size()));
+    if (pieces.isEmpty())
+        painter->drawImage(at, picture);
+    for (const QRect &piece : pieces) {
+        painter->save();
+        painter->setClipRect(piece, Qt::IntersectClip);
+        painter->drawImage(at, picture);
+        painter->restore();
+    }
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 } // namespace
@@ -76,6 +110,18 @@ void TileSet::Paint(QPainter *painter, const QRect &target) const
 {
     if (IsNull() || empty_ || target.isEmpty())
         return;
+    // A kept picture is in device pixels: a scaling painter draws the slices.
+    if (painter->deviceTransform().type() <= QTransform::TxTranslate) {
+        if (const QImage *kept = pictures_.Find(target.size(), [this](QSize size) { return KeptPicture(size); })) {
+            DrawUnscaled(painter, target.topLeft(), *kept);
+            return;
+        }
+    }
+    PaintSlices(painter, target);
+}
+
+void TileSet::PaintSlices(QPainter *painter, const QRect &target) const
+{
     const QMargins m = BordersFor(target.size());
     const QSize size = pixmap_.size();
     const int sx[] = {0, m.left(), size.width() - m.right(), size.width()};
@@ -106,9 +152,22 @@ QImage TileSet::Render(QSize size) const
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QPainter painter(&image);
-    Paint(&painter, image.rect());
+    if (IsNull() || empty_ || image.isNull())
+        return image;
+    {
+        QPainter painter(&image);
+        PaintSlices(&painter, image.rect());
+    }
     return image;
+}
+
+QImage TileSet::KeptPicture(QSize size) const
+{
+    QImage picture = Render(size);
+    // Opaque pixels are then copied where they are drawn, not blended.
+    if (!hasTransparency_)
+        picture.convertTo(QImage::Format_RGB32);
+    return picture;
 }
 
 } // namespace skin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "skin/data/skinpiece.h"
+#include "skin/style/sizedpictures.h"
 
 #include <QMargins>
 #include <QPixmap>
@@ -24,6 +25,8 @@ public:
     QMargins Borders() const { return borders_; }
     bool BuiltIn() const { return builtIn_; }
 
+    // Through a picture kept at the target's size where the painter moves
+    // by whole pixels; the same pixels as drawing the slices.
     void Paint(QPainter *painter, const QRect &target) const;
     // The piece drawn at a size on a transparent ground.
     QImage Render(QSize size) const;
@@ -36,6 +39,8 @@ public:
 
 private:
     QMargins BordersFor(QSize target) const;
+    void PaintSlices(QPainter *painter, const QRect &target) const;
+    QImage KeptPicture(QSize size) const;
 
     QRegion cutTopLeft_, cutTopRight_, cutBottomLeft_, cutBottomRight_; // in corner coordinates
     QPixmap pixmap_;
@@ -44,6 +49,7 @@ private:
     bool builtIn_ = false;
     bool empty_ = true;
     bool hasTransparency_ = false;
+    mutable SizedPictures pictures_;
 };
 
 } // namespace skin
