@@ -302,9 +302,9 @@ private slots:
                      modal->ModalResult = mrCancel;
                  });
         QCOMPARE(modal->ShowModal(), mrCancel);
+        QCOMPARE(clicked.count(), 0);
         QCOMPARE(activeModal, modal);
         QVERIFY(mainBlocked);
-        QCOMPARE(clicked.count(), 0);
         click();
         QCOMPARE(clicked.count(), 1);
         delete modal;
