@@ -54,8 +54,11 @@ echo "ok   staging prefix $work/stage"
 # maps: a desktop matches them by it (one task-bar icon, the launch feedback
 # ended when the window comes).
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$work/stage/share/applications/textbook.desktop")
-wm_class=$(cd "$work/stage/share/textbook/course" &&
-  timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+# On a session bus of its own and with a home of its own, as write_nothing.sh
+# runs it: nothing is started on demand or left behind for the machine's user.
+mkdir -p "$work/home"
+wm_class=$(cd "$work/stage/share/textbook/course" && export HOME=$work/home &&
+  timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- sh -c '
     "$1" >/dev/null 2>&1 & pid=$!
     w=$(timeout 60 xdotool search --sync --onlyvisible --classname textbook | head -n 1)
     [ -z "$w" ] || xprop -id "$w" WM_CLASS
