@@ -2,6 +2,8 @@
 comma := ,
 BUILD    ?= build
 SANITIZE ?=
+# WERROR=ON: a warning in our code stops the build (CI; off for users).
+WERROR   ?= OFF
 JOBS     ?= $(shell nproc)
 XVFB      = xvfb-run -a -s "-screen 0 1280x1024x24"
 
@@ -18,7 +20,7 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake -S . -B $(BUILD) -DSANITIZE=$(SANITIZE) >/dev/null
+	@cmake -S . -B $(BUILD) -DSANITIZE=$(SANITIZE) -DWERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build

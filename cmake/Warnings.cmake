@@ -1,7 +1,13 @@
 # Warnings are per target and cover only the code we write: our own source
-# files are built with these flags and a warning stops the build; what moc,
-# rcc, uic or a tool wrote into the build tree is built without them.
-set(TEXTBOOK_WARNING_FLAGS -Wall -Wextra -Werror)
+# files are built with these flags; what moc, rcc, uic or a tool wrote into
+# the build tree is built without them. WERROR=ON (CI turns it on) makes a
+# warning stop the build; off by default, so that a newer compiler's new
+# warnings do not break a user's build.
+option(WERROR "Treat warnings in our own code as errors" OFF)
+set(TEXTBOOK_WARNING_FLAGS -Wall -Wextra)
+if(WERROR)
+  list(APPEND TEXTBOOK_WARNING_FLAGS -Werror)
+endif()
 
 # textbook_warnings(target...): the target's own C and C++ sources get
 # TEXTBOOK_WARNING_FLAGS; its property TEXTBOOK_WARNINGS says which flags.
@@ -24,7 +30,7 @@ function(textbook_warnings)
     foreach(source ${own})
       # Flags a file already has stay (after ours, so they may relax them).
       get_property(options SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY COMPILE_OPTIONS)
-      if(NOT "-Werror" IN_LIST options)
+      if(NOT "-Wall" IN_LIST options)
         set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY COMPILE_OPTIONS
                      ${TEXTBOOK_WARNING_FLAGS} ${options})
       endif()

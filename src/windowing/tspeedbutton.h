@@ -12,6 +12,9 @@ namespace windowing {
 // button pressed on it is held inside it, a sunken frame with the glyph one
 // pixel right and down. Glyph pixels equal to its bottom-left pixel are not
 // drawn. Every mouse-up that reaches it goes to OnMouseUp first.
+// The title window's "Открыть!" button. Not skin::TsSpeedButton (lower-case
+// "s", the skinned toolbar button of the main window): both names are the
+// ones the window definitions use.
 class TSpeedButton : public TControl {
     Q_OBJECT
     Q_PROPERTY(QPixmap glyph READ Glyph WRITE setGlyph)

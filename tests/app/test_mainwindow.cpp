@@ -5,6 +5,7 @@
 #include "app/tform1.h"
 #include "app/tform2.h"
 #include "browser/archiveregistry.h"
+#include "browser/pagecontextmenu.h"
 #include "browser/twebbrowser.h"
 #include "windowing/accesskeys.h"
 #include "windowing/application.h"
@@ -231,6 +232,40 @@ private slots:
         QVERIFY(LoadBy([] { Form1->sSpeedButton1Click(); }, 2));
         QVERIFY(LoadBy([] { Form1->sSpeedButton3Click(); }, 5));
         QCOMPARE(boxes.texts, QStringList());
+    }
+
+    // The page's menu offers Back and Forward as the history allows them,
+    // each by its own direction.
+    void pageMenuFollowsTheHistory()
+    {
+        auto enabled = [this] {
+            QMenu *menu = browser::CreatePageContextMenu(*Form1->WebBrowser1, View());
+            QMap<QString, bool> result;
+            for (QAction *a : menu->actions())
+                result[a->text()] = a->isEnabled();
+            delete menu;
+            return std::pair(result.value("Назад"), result.value("Вперёд"));
+        };
+        QVERIFY(LoadBy([] { Form1->N3Click(); }, 1));
+        QVERIFY(LoadBy([] { Form1->N11Click(); }, 2));
+        QCOMPARE(enabled(), std::pair(true, false)); // a new page: nothing ahead
+        QVERIFY(LoadBy([] { Form1->sSpeedButton1Click(); }, 1));
+        QCOMPARE(enabled(), std::pair(View()->history()->canGoBack(), true));
+        QVERIFY(LoadBy([] { Form1->sSpeedButton3Click(); }, 2));
+        QCOMPARE(enabled(), std::pair(true, false));
+    }
+
+    // The designed place is in screen pixels at every density, so the window
+    // opens where it was designed at scale 1.5 too (a run of its own).
+    void placedInScreenPixels()
+    {
+        const qreal ratio = Form1->devicePixelRatioF();
+        QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
+        // Within a few pixels: the headless platform adds a frame of 2 screen
+        // pixels of its own, which it does not report.
+        const QPointF onScreen = QPointF(Form1->geometry().topLeft()) * ratio;
+        QVERIFY2(qAbs(onScreen.x() - 225) <= 3 && qAbs(onScreen.y() - 166) <= 3,
+                 qPrintable(QString("at %1,%2 on the screen").arg(onScreen.x()).arg(onScreen.y())));
     }
 
     void homeTwiceThenBack()

@@ -67,6 +67,8 @@ private slots:
     void splashIsUncompressed24Bit_data();
     void splashIsUncompressed24Bit();
     void openLabelKeysCleanlyOnWhite();
+    void hardAlphaKeepsWhatIsMostlyCovered_data();
+    void hardAlphaKeepsWhatIsMostlyCovered();
     void renderToolRejectsBadInput_data();
     void renderToolRejectsBadInput();
 };
@@ -167,6 +169,49 @@ void TestAssets::openLabelKeysCleanlyOnWhite()
         }
     }
     QVERIFY(lettering > image.width() * image.height() / 10);
+}
+
+// Hard edges keep a pixel the shape covers for the most part and drop one it
+// only touches: a softer cut-off leaves a fringe of edge pixels around the
+// glyphs and the button label, a harder one eats into their strokes. A black
+// bar over part of a 4x1 picture; its last pixel is covered by `cover`.
+void TestAssets::hardAlphaKeepsWhatIsMostlyCovered_data()
+{
+    QTest::addColumn<double>("cover");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("a tenth") << 0.1 << false;
+    QTest::newRow("a quarter") << 0.25 << false;
+    QTest::newRow("two fifths") << 0.4 << false;
+    QTest::newRow("three fifths") << 0.6 << true;
+    QTest::newRow("three quarters") << 0.75 << true;
+    QTest::newRow("nine tenths") << 0.9 << true;
+}
+
+void TestAssets::hardAlphaKeepsWhatIsMostlyCovered()
+{
+    QFETCH(double, cover);
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString svg = dir.filePath(QStringLiteral("bar.svg"));
+    QFile file(svg);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="1">)"
+                              R"(<rect width="%1" height="1" fill="#000"/></svg>)")
+                   .arg(2 + cover)
+                   .toUtf8());
+    file.close();
+    const QString png = dir.filePath(QStringLiteral("bar.png"));
+    QProcess tool;
+    tool.start(QStringLiteral(RENDER_ASSETS_PATH), {svg, png, "4", "1", "--alpha-binary"});
+    QVERIFY(tool.waitForFinished(30000));
+    QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0, tool.readAllStandardError());
+    const QImage image = QImage(png).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(4, 1));
+    QCOMPARE(image.pixel(0, 0), qRgba(0, 0, 0, 255));
+    QCOMPARE(image.pixel(1, 0), qRgba(0, 0, 0, 255));
+    QCOMPARE(image.pixel(2, 0), kept ? qRgba(0, 0, 0, 255) : qRgba(0, 0, 0, 0));
+    QCOMPARE(image.pixel(3, 0), qRgba(0, 0, 0, 0));
 }
 
 void TestAssets::renderToolRejectsBadInput_data()

@@ -551,6 +551,10 @@ private slots:
         if (!result)
             QFAIL(qPrintable(DescribeArchiveError(path, result.error())));
         CheckRebuiltPage(result.value());
+        // The page starts where the file does: its first line is not lost.
+        const ParseResult intact = ParseArchive(whole);
+        QVERIFY(intact.has_value());
+        QCOMPARE(result.value().parts[0].data.Decoded(), intact.value().parts[0].data.Decoded());
     }
 
     void errorPageNamesTheFile()

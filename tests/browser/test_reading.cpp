@@ -135,6 +135,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&H().Window()));
     }
     void cleanupTestCase() { delete harness_; }
+    // A row that failed before its closing Escape still ends here with the
+    // find bar closed and the page taking the keys, so the next row starts
+    // as the first did instead of waiting for a bar that is already open.
+    void cleanup()
+    {
+        Bar()->CaseSensitive()->setChecked(false);
+        Bar()->WholeCourse()->setChecked(false);
+        if (!Bar()->isVisible())
+            return;
+        Bar()->Close();
+        QTRY_VERIFY(!Bar()->isVisible());
+        Input()->setFocus();
+    }
 
     void findInPage_data()
     {

@@ -2,7 +2,8 @@
 # install_tree.sh BUILD_DIR: `cmake --install` into a staging prefix and into a
 # DESTDIR for /usr; every file a desktop needs is there, the icons have their
 # sizes, the desktop entry names the prefix it was installed to, and the desktop
-# entry and metainfo pass their validators.
+# entry and metainfo pass their validators, and the entry names the class of
+# the program's windows.
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
@@ -48,6 +49,25 @@ check_tree() { # ROOT PREFIX: files installed under ROOT for PREFIX
 cmake --install "$build" --prefix "$work/stage" >/dev/null
 check_tree "" "$work/stage"
 echo "ok   staging prefix $work/stage"
+
+# The entry's StartupWMClass is the class of the windows the installed program
+# maps: a desktop matches them by it (one task-bar icon, the launch feedback
+# ended when the window comes).
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$work/stage/share/applications/textbook.desktop")
+# On a session bus of its own and with a home of its own, as write_nothing.sh
+# runs it: nothing is started on demand or left behind for the machine's user.
+mkdir -p "$work/home"
+wm_class=$(cd "$work/stage/share/textbook/course" && export HOME=$work/home &&
+  timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- sh -c '
+    "$1" >/dev/null 2>&1 & pid=$!
+    w=$(timeout 60 xdotool search --sync --onlyvisible --classname textbook | head -n 1)
+    [ -z "$w" ] || xprop -id "$w" WM_CLASS
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; true' sh "$work/stage/bin/textbook") || true
+case "$wm_class" in
+  *", \"$startup_class\"") ;;
+  *) fail "StartupWMClass=$startup_class, but the installed program's window has ${wm_class:-no WM_CLASS}" ;;
+esac
+echo "ok   StartupWMClass=$startup_class is the class of the program's windows"
 
 # /usr, staged with DESTDIR as a package build does.
 DESTDIR="$work/dest" cmake --install "$build" --prefix /usr >/dev/null

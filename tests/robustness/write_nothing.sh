@@ -2,7 +2,8 @@
 # write_nothing.sh TEXTBOOK DATA_DIR: a whole run of the reader, under Xvfb,
 # with HOME, every XDG folder and TMPDIR pointed at empty folders: past the
 # title window, the introduction, a link, Home, Back, Forward, Exit. Afterwards those
-# folders must still be empty and the course folder unchanged.
+# folders must still be empty and the course folder unchanged. The program
+# runs on a session bus of its own.
 set -euo pipefail
 exe=$(readlink -f "$1")
 data=$2
@@ -57,6 +58,15 @@ away_from() { look "$work/now.ppm"; awk -v d="$(distance "$work/now.ppm" "$1")" 
 before=$(listing)
 cd "$work/course"
 
+# A session bus of its own, as every desktop session has: without one, D-Bus
+# clients start one on demand where dbus-x11 is installed, which writes under
+# HOME and XDG_RUNTIME_DIR for any program, the reader or a bare window. The
+# bus keeps its own folders, apart from the ones checked; it ends with the
+# program, whose exit code dbus-run-session gives back.
+mkdir -p "$work/bus/home" "$work/bus/runtime" "$work/bus/tmp"
+chmod 700 "$work/bus/runtime"
+HOME=$work/bus/home XDG_RUNTIME_DIR=$work/bus/runtime TMPDIR=$work/bus/tmp \
+dbus-run-session -- env \
 HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data \
 XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp \
   "$exe" 2>"$work/stderr" &

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -269,6 +270,45 @@ private slots:
         delete a; // destroying takes it out of the record
         QCOMPARE(app->FocusedForm(), nullptr);
         delete b;
+    }
+
+    // While a window is in the modal display the main window behind it takes
+    // no input: a click on its button does nothing. Once the display ends
+    // the button works again.
+    void modalDisplayBlocksTheMainWindow()
+    {
+        auto *app = TApplication::Instance();
+        TForm *main = app->MainForm();
+        auto *button = new QPushButton(QStringLiteral("Кнопка"), main);
+        auto removeButton = qScopeGuard([button] { delete button; });
+        button->setGeometry(10, 10, 100, 30);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        // Through the main window's window, as the window system hands a click
+        // on: a click sent to the widget itself would pass any modality.
+        auto click = [main, button] {
+            QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, button->mapTo(main, button->rect().center()));
+        };
+        Recorder *modal = nullptr;
+        app->CreateForm(modal);
+        QWidget *activeModal = nullptr;
+        bool mainBlocked = false;
+        WhenTrue([&] { return modal->isVisible(); },
+                 [&] {
+                     activeModal = QApplication::activeModalWidget();
+                     mainBlocked = QGuiApplication::modalWindow() == modal->windowHandle();
+                     click();
+                     modal->ModalResult = mrCancel;
+                 });
+        QCOMPARE(modal->ShowModal(), mrCancel);
+        QCOMPARE(clicked.count(), 0);
+        QCOMPARE(activeModal, modal);
+        QVERIFY(mainBlocked);
+        click();
+        QCOMPARE(clicked.count(), 1);
+        delete modal;
+        main->hide();
     }
 
     void mainFormCloseRequestsStop()

@@ -8,6 +8,9 @@ namespace skin {
 
 // A flat picture button of the toolbar, drawn with its skin section: the
 // section's face for the normal, hot and pressed states with the glyph on it.
+// The main window's toolbar buttons. Not windowing::TSpeedButton (capital
+// "S", the unskinned picture button of the title window): both names are the
+// ones the window definitions use.
 class TsSpeedButton : public QToolButton, public SkinSectionOwner {
     Q_OBJECT
     Q_PROPERTY(QString skinSection READ SkinSection WRITE SetSkinSection)
