@@ -76,6 +76,8 @@ echo "ok   installed launcher: --check finds the sample course complete"
   || fail "the desktop entry declares folders"
 if command -v gio >/dev/null; then
   mkdir -p "$work/home"
+  # The cache a package's trigger writes; without it gio reads no associations at all.
+  update-desktop-database "$work/stage/share/applications"
   default=$(HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config \
             XDG_CONFIG_DIRS=$work/none XDG_DATA_DIRS=$work/stage/share gio mime inode/directory 2>&1 || true)
   case $default in *textbook*) fail "folders open with the reader: $default" ;; esac
