@@ -15,7 +15,7 @@ int main(int argc, char **argv)
         std::fputs("usage: textbook-check DIR\n", stderr);
         return 2;
     }
-    const QString root = arguments[1];
+    const QString &root = arguments[1];
     if (!QFileInfo(root).isDir()) {
         std::fprintf(stderr, "textbook-check: %s: нет такой папки\n", qPrintable(root));
         return 1;
