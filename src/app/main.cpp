@@ -3,6 +3,7 @@
 #include "app/tform1.h"
 #include "app/tform2.h"
 #include "windowing/application.h"
+#include "windowing/qttranslations.h"
 
 int main(int argc, char **argv)
 {
@@ -11,6 +12,8 @@ int main(int argc, char **argv)
         return app::ReportNoDisplay(argc > 0 ? argv[0] : "textbook", *problem);
 
     windowing::TApplication application(argc, argv);
+    // Before any window: the print and file dialogs in the user's language.
+    windowing::InstallQtTranslations();
     return application.Execute([&application] {
         application.Initialize();
         application.CreateForm(Form1);

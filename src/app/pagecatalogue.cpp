@@ -1,5 +1,7 @@
 #include "app/pagecatalogue.h"
 
+#include "course/folderlookup.h"
+
 #include <QDir>
 
 #include <stdexcept>
@@ -15,7 +17,8 @@ const PageEntry &Page(int number)
 
 QString PagePath(int number)
 {
-    return QDir::currentPath() + QStringLiteral("/Data/") + QString::fromUtf16(Page(number).fileName);
+    const QString folder = course::ContentFolderUnder(QDir::currentPath());
+    return folder + QLatin1Char('/') + course::EntryIgnoringCase(folder, QString::fromUtf16(Page(number).fileName));
 }
 
 } // namespace app

@@ -1,9 +1,31 @@
 #include "browser/errorpage.h"
 
+#include "course/folderlookup.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 namespace browser {
+
+namespace {
+
+// For a missing page: the files beside it that look like it, and how to make
+// the page open from them.
+QString NearNameAdvice(const QFileInfo &missing)
+{
+    const QStringList near = course::NearNames(missing.dir().absolutePath(), missing.fileName());
+    if (near.isEmpty())
+        return QString();
+    if (near.size() == 1)
+        return QStringLiteral(" В папке есть файл с похожим именем: «%1». Чтобы страница открывалась, "
+                              "переименуйте его в «%2».")
+            .arg(near.first(), missing.fileName());
+    return QStringLiteral(" В папке есть файлы с похожими именами: «%1». Чтобы страница открывалась, "
+                          "переименуйте нужный из них в «%2».")
+        .arg(near.join(QStringLiteral("», «")), missing.fileName());
+}
+
+} // namespace
 
 QString DescribeArchiveError(const QString &path, const ArchiveError &error)
 {
@@ -14,7 +36,8 @@ QString DescribeArchiveError(const QString &path, const ArchiveError &error)
             return QStringLiteral("Папка «%1» не найдена, поэтому страница не может быть открыта.")
                 .arg(QDir::toNativeSeparators(info.dir().absolutePath()));
         return QStringLiteral("Файл страницы отсутствует в папке «%1».")
-            .arg(QDir::toNativeSeparators(info.dir().absolutePath()));
+                   .arg(QDir::toNativeSeparators(info.dir().absolutePath())) +
+               NearNameAdvice(info);
     case ArchiveError::NotAFile:
         if (error.detail == QLatin1String("folder"))
             return QStringLiteral("Вместо файла страницы найдена папка с тем же именем.");
@@ -49,12 +72,24 @@ QString DescribeArchiveError(const QString &path, const ArchiveError &error)
     return QString();
 }
 
-QByteArray ErrorPageHtml(const QString &path, const ArchiveError &error)
+QString WhatToDoNext(const QString &path, const ArchiveError &error)
 {
-    return NoticePageHtml(path, DescribeArchiveError(path, error));
+    // Without the content folder no other section opens either.
+    if (error.kind == ArchiveError::Missing && !QFileInfo(path).dir().exists())
+        return QStringLiteral("Страницы учебника ищутся в папке Data той папки, из которой запущена программа. "
+                              "Запустите её из папки курса (той, в которой лежит папка Data) "
+                              "или командой «textbook-course ПАПКА_КУРСА».");
+    return OtherSectionsAdvice();
 }
 
-QByteArray NoticePageHtml(const QString &path, const QString &what)
+QString OtherSectionsAdvice() { return QStringLiteral("Остальные разделы учебника можно открыть из меню."); }
+
+QByteArray ErrorPageHtml(const QString &path, const ArchiveError &error)
+{
+    return NoticePageHtml(path, DescribeArchiveError(path, error), WhatToDoNext(path, error));
+}
+
+QByteArray NoticePageHtml(const QString &path, const QString &what, const QString &next)
 {
     const QFileInfo info(path);
     const QString html =
@@ -73,9 +108,10 @@ QByteArray NoticePageHtml(const QString &path, const QString &what)
             "<p>Не удалось открыть страницу <span class=\"file\">«%1»</span>.</p>"
             "<p id=\"what\">%2</p>"
             "<p class=\"path\">%3</p>"
-            "<p>Остальные разделы учебника можно открыть из меню.</p>"
+            "<p id=\"next\">%4</p>"
             "</div></body></html>")
-            .arg(info.fileName().toHtmlEscaped(), what.toHtmlEscaped(), QDir::toNativeSeparators(path).toHtmlEscaped());
+            .arg(info.fileName().toHtmlEscaped(), what.toHtmlEscaped(), QDir::toNativeSeparators(path).toHtmlEscaped(),
+                 next.toHtmlEscaped());
     return html.toUtf8();
 }
 

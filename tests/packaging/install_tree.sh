@@ -14,6 +14,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 expected_files() { # PREFIX
   local p=$1
   echo "$p/bin/textbook" "$p/bin/textbook-course" \
+       "$p/libexec/textbook/textbook-check" "$p/libexec/textbook/textbook-refusal" \
        "$p/share/applications/textbook.desktop" \
        "$p/share/metainfo/example.textbook.reader.metainfo.xml" \
        "$p/share/man/man1/textbook.1.gz" "$p/share/man/man1/textbook-course.1.gz" \
@@ -76,7 +77,29 @@ echo "ok   DESTDIR for /usr"
 
 # The installed launcher refuses a folder without Data.
 mkdir "$work/empty"
-if out=$("$work/stage/bin/textbook-course" "$work/empty" 2>&1); then fail "launcher accepted $work/empty"; else rc=$?; fi
+# No display: a refusal would otherwise wait in its box on the screen.
+if out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$work/stage/bin/textbook-course" "$work/empty" 2>&1); then fail "launcher accepted $work/empty"; else rc=$?; fi
 [ "$rc" -eq 2 ] || fail "launcher exit $rc for a folder without Data"
 case "$out" in *"has no Data folder"*) ;; *) fail "launcher said: $out" ;; esac
 echo "ok   installed launcher: exit 2 without Data"
+
+# The installed launcher finds its check beside it: the sample course is complete.
+"$work/stage/bin/textbook-course" --check "$work/stage/share/textbook/course" >"$work/check.txt" \
+  || fail "check of the installed sample course: $(cat "$work/check.txt")"
+grep -q "курс полон" "$work/check.txt" || fail "check said: $(cat "$work/check.txt")"
+echo "ok   installed launcher: --check finds the sample course complete"
+
+# Folders: the reader is offered for them ("Open with") only by the user's
+# choice, never as the default. Freedesktop MIME rules make any program that
+# declares inode/directory the default when no file manager declares it.
+! grep -q '^MimeType=.*inode/directory' "$work/stage/share/applications/textbook.desktop" \
+  || fail "the desktop entry declares folders"
+if command -v gio >/dev/null; then
+  mkdir -p "$work/home"
+  # The cache a package's trigger writes; without it gio reads no associations at all.
+  update-desktop-database "$work/stage/share/applications"
+  default=$(HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config \
+            XDG_CONFIG_DIRS=$work/none XDG_DATA_DIRS=$work/stage/share gio mime inode/directory 2>&1 || true)
+  case $default in *textbook*) fail "folders open with the reader: $default" ;; esac
+  echo "ok   the reader is no folder handler: $(echo "$default" | head -1)"
+fi

@@ -91,3 +91,34 @@ case "$out" in
   *) fail "unexpected start-up failure text: $out" ;;
 esac
 echo "smoke: missing engine helper gives the Application Error box and code 1"
+
+# 4. Under a Russian locale Qt's own dialogs speak Russian: Ctrl+P opens the
+#    print dialog as «Печать», with its buttons translated. Where that locale
+#    is not installed the C library stays in ASCII and the legacy WM_NAME
+#    comes out garbled; window managers and this search read _NET_WM_NAME.
+find_utf8_window() { # PID NAME
+  local w
+  for _ in $(seq 300); do
+    for w in $(xdotool search --onlyvisible --pid "$1" --name . 2>/dev/null); do
+      xprop -id "$w" _NET_WM_NAME 2>/dev/null | grep -qF "= \"$2\"" && { echo "$w"; return 0; }
+    done
+    sleep 0.2
+  done
+  return 1
+}
+LANG=ru_RU.UTF-8 LC_ALL= LANGUAGE= "$exe" 2>"$SMOKE_WORK/stderr" &
+pid=$!
+find_window '^Form2$' >/dev/null || fail "the title window did not appear (Russian run)"
+xdotool mousemove 497 498 click 1
+main=$(find_utf8_window "$pid" 'Электронный учебник') || fail "main window did not appear (Russian run)"
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool windowfocus "$main" key ctrl+p
+dialog=$(find_utf8_window "$pid" 'Печать') || fail "no print dialog titled «Печать» under LANG=ru_RU.UTF-8"
+import -window root "$shots/print-dialog-ru.png"
+xdotool windowfocus "$dialog" key Escape
+kill "$pid"
+wait_exit $pid "after the print dialog"
+echo "smoke: Qt's print dialog in Russian under LANG=ru_RU.UTF-8"
