@@ -1,6 +1,7 @@
 // Reading the textbook in the real page view: find in the page and in the
 // whole course, print, the context menu, zoom, history keys, the same page
 // again, and links that lead outside.
+#include "browser/archivecache.h"
 #include "browser/coursesearch.h"
 #include "browser/findbar.h"
 #include "browser/linknotice.h"
@@ -244,14 +245,19 @@ private slots:
 
     void wholeCourseTextFollowsTheFile()
     {
-        // Kept per file state: a page written anew is read anew.
-        browser::CourseSearch search;
+        // The text kept goes by the store's look at the file: a page written
+        // anew is read anew by the next command.
+        browser::ArchiveCache store;
+        browser::CourseSearch search(store);
         const QString path = dir_.path() + "/changing.mht";
         QVERIFY(WriteFile(path, FixtureArchive("Первая", "<p>ёжик</p>")));
         const QList<browser::CoursePage> pages{{"Страница", path}};
         QCOMPARE(search.Search(pages, "ЕЖИК", false).found.value(0).count, 1);
         QVERIFY(WriteFile(path, FixtureArchive("Вторая", "<p>ёжик и ещё ёжик</p>")));
+        store.BeginCommand();
         QCOMPARE(search.Search(pages, "ежик", false).found.value(0).count, 2);
+        // What the search read is the store's: the server finds it parsed.
+        QVERIFY(store.Peek(path));
     }
 
     void printToPdf()
