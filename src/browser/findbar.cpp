@@ -23,6 +23,8 @@ namespace {
 
 // Typing goes on for a moment before the whole course is searched again.
 constexpr int kCourseDelayMs = 250;
+// The longest a search in the page waits for the caret to be put on screen.
+constexpr int kCaretWaitMs = 500;
 
 enum Role { PageRole = Qt::UserRole + 1 };
 
@@ -101,6 +103,7 @@ FindBar::FindBar(QWebEngineView *view, CourseSearch &search, QWidget *parent)
     // room its rows need, up to half of the page view.
     edit_->installEventFilter(this);
     parent->installEventFilter(this);
+    results_->installEventFilter(this);
 
     // Escape closes the bar from the page as well, and only while the bar is open.
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), parent, this, &FindBar::Close);
@@ -198,7 +201,9 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == parent() && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize &&
+        (watched == parent() || (watched == results_ && static_cast<QResizeEvent *>(event)->size().width() !=
+                                                             static_cast<QResizeEvent *>(event)->oldSize().width())))
         FitResults();
     return QWidget::eventFilter(watched, event);
 }
@@ -211,13 +216,22 @@ void FindBar::Open()
     edit_->selectAll();
     if (wasOpen)
         return;
-    // The previous text is found again from the part of the page on screen.
-    QPointer<FindBar> self(this);
+    // The previous text, or what is typed now, is found from the part of the
+    // page on screen: the search waits for the caret to be put there, for a
+    // moment at most (a page going away may never answer).
+    findWanted_ = !edit_->text().isEmpty();
+    caretSerial_ += PlacingCaret() ? 2 : 1; // odd: placing
+    const int placing = caretSerial_;
+    const auto placed = [self = QPointer<FindBar>(this), placing] {
+        if (!self || placing != self->caretSerial_)
+            return;
+        ++self->caretSerial_;
+        if (std::exchange(self->findWanted_, false) && self->isVisible())
+            self->FindInPage(false);
+    };
     view_->page()->runJavaScript(QString::fromLatin1(kCaretToShownPart), QWebEngineScript::ApplicationWorld,
-                                 [self](const QVariant &) {
-                                     if (self && self->isVisible() && !self->edit_->text().isEmpty())
-                                         self->FindInPage(false);
-                                 });
+                                 [placed](const QVariant &) { placed(); });
+    QTimer::singleShot(kCaretWaitMs, this, placed);
 }
 
 void FindBar::Close()
@@ -252,8 +266,14 @@ void FindBar::PageOpened()
         FindInPage(false);
 }
 
+bool FindBar::PlacingCaret() const { return caretSerial_ % 2 == 1; }
+
 void FindBar::FindInPage(bool backward)
 {
+    if (PlacingCaret()) {
+        findWanted_ = true;
+        return;
+    }
     QWebEnginePage::FindFlags flags;
     if (backward)
         flags |= QWebEnginePage::FindBackward;
@@ -343,9 +363,12 @@ void FindBar::FitResults()
 {
     if (!results_->isVisible())
         return;
+    // Rows wrap to the list's width: measured as laid out at that width.
+    layout()->activate();
+    results_->doItemsLayout();
     int rows = 0;
     for (int row = 0; row < results_->count(); ++row)
-        rows += results_->sizeHintForRow(row);
+        rows += results_->visualItemRect(results_->item(row)).height();
     const int most = parentWidget()->height() / 2;
     results_->setFixedHeight(std::min(rows + 2 * results_->frameWidth(), std::max(most, 0)));
 }

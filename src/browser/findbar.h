@@ -64,6 +64,7 @@ private:
     QHBoxLayout *MakeRow(); // the search field, its buttons and options
     void ConnectControls();
     void FindInPage(bool backward);
+    bool PlacingCaret() const;
     void ShowPageResult(const QWebEngineFindTextResult &result);
     void ShowCount();
     void StartCourseSearch();
@@ -92,6 +93,8 @@ private:
     QList<int> pagesWithMatches_;   // of those, in course order
     int pageMatches_ = -1;          // in the shown page, by the last find there; -1 before one
     int activeMatch_ = 0;
+    int caretSerial_ = 0;     // odd while the caret is being put on screen
+    bool findWanted_ = false; // a search asked for meanwhile
 };
 
 } // namespace browser
