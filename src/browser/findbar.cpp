@@ -262,6 +262,9 @@ void FindBar::FindPrevious()
 
 void FindBar::PageOpened()
 {
+    // What was counted was another page's.
+    count_->clear();
+    pageMatches_ = -1;
     if (isVisible() && !edit_->text().isEmpty())
         FindInPage(false);
 }
