@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
@@ -91,6 +92,13 @@ FindBar::FindBar(QWebEngineView *view, CourseSearch &search, QWidget *parent)
     results_->setAccessibleName(QStringLiteral("Найдено в учебнике"));
     results_->setWordWrap(true);
     results_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    results_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Rows laid out taller than measured (wrapped at another width) make the
+    // list grow by what is out of sight, up to its limit.
+    connect(results_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int hidden) {
+        if (hidden > 0 && results_->height() < MostResultsHeight())
+            results_->setFixedHeight(std::min(results_->height() + hidden, MostResultsHeight()));
+    });
     results_->hide();
     column->addWidget(results_);
     column->addLayout(MakeRow());
@@ -120,6 +128,7 @@ QHBoxLayout *FindBar::MakeRow()
     edit_ = new QLineEdit(this);
     edit_->setAccessibleName(QStringLiteral("Найти"));
     edit_->setClearButtonEnabled(true);
+    edit_->setMinimumWidth(150); // what is typed stays in sight beside a long count
     label->setBuddy(edit_);
     previous_ = MakeToolButton(QStringLiteral("▲"), QStringLiteral("Предыдущее (Shift+F3)"),
                                QStringLiteral("Предыдущее"), this);
@@ -298,6 +307,7 @@ void FindBar::ShowPageResult(const QWebEngineFindTextResult &result)
 
 void FindBar::ShowCount()
 {
+    count_->setToolTip(QString());
     if (edit_->text().isEmpty() || pageMatches_ < 0) {
         count_->clear();
         return;
@@ -309,8 +319,10 @@ void FindBar::ShowCount()
     const int shown = ShownPage();
     const bool elsewhere =
         std::any_of(pagesWithMatches_.begin(), pagesWithMatches_.end(), [shown](int page) { return page != shown; });
-    count_->setText(elsewhere ? QStringLiteral("здесь не найдено, есть на других страницах (F3)")
-                              : QStringLiteral("не найдено"));
+    count_->setText(elsewhere ? QStringLiteral("только на других") : QStringLiteral("не найдено"));
+    count_->setToolTip(elsewhere ? QStringLiteral("На этой странице не найдено; страницы, где найдено, — в списке "
+                                                  "выше. F3 открывает следующую из них.")
+                                 : QString());
 }
 
 void FindBar::StartCourseSearch()
@@ -372,9 +384,10 @@ void FindBar::FitResults()
     int rows = 0;
     for (int row = 0; row < results_->count(); ++row)
         rows += results_->visualItemRect(results_->item(row)).height();
-    const int most = parentWidget()->height() / 2;
-    results_->setFixedHeight(std::min(rows + 2 * results_->frameWidth(), std::max(most, 0)));
+    results_->setFixedHeight(std::min(rows + 2 * results_->frameWidth(), MostResultsHeight()));
 }
+
+int FindBar::MostResultsHeight() const { return std::max(parentWidget()->height() / 2, 0); }
 
 int FindBar::ShownPage() const
 {

@@ -307,7 +307,7 @@ private slots:
         });
         Type(Bar()->Edit(), "эмуляторе");
         QListWidget *results = Bar()->Results();
-        QTRY_COMPARE(Bar()->Count()->text(), QString("здесь не найдено, есть на других страницах (F3)"));
+        QTRY_COMPARE(Bar()->Count()->text(), QString("только на других"));
         QVERIFY(results->item(0)->text().startsWith(kCaptions[0] + " — совпадений: 1"));
         QVERIFY(results->item(1)->text().startsWith(kCaptions[4] + " — совпадений: 1"));
         QCOMPARE(results->currentRow(), 0);
