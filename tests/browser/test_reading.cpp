@@ -343,7 +343,8 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, allShown);
-        QVERIFY(Open(2));
+        if (!Shows(2))
+            QVERIFY(Open(2));
         const QSize size = H().Browser().size();
         H().Browser().resize(703, 420);
         Bar()->Open();
