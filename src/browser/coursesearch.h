@@ -52,8 +52,7 @@ public:
     using Done = std::function<void(const CourseSearchResult &)>;
     // Made on the thread that makes the search, which `done` then runs on,
     // unless a newer query or Cancel came first or `receiver` is gone.
-    void Start(const QList<CoursePage> &pages, const QString &query, bool caseSensitive, QObject *receiver,
-               Done done);
+    void Start(const QList<CoursePage> &pages, const QString &query, bool caseSensitive, QObject *receiver, Done done);
     // The query under way stops before its next page and tells nothing.
     void Cancel();
 

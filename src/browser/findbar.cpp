@@ -210,10 +210,12 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (event->type() == QEvent::Resize &&
-        (watched == parent() || (watched == results_ && static_cast<QResizeEvent *>(event)->size().width() !=
-                                                             static_cast<QResizeEvent *>(event)->oldSize().width())))
-        FitResults();
+    if (event->type() == QEvent::Resize) {
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        // The list's own height is ours to set; a new width wraps its rows anew.
+        if (watched == parent() || (watched == results_ && resize->size().width() != resize->oldSize().width()))
+            FitResults();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -410,8 +412,8 @@ bool FindBar::OpenNextPageWithMatches()
         (pageMatches_ > 0 && activeMatch_ < pageMatches_))
         return false;
     const int shown = ShownPage();
-    const auto later = std::find_if(pagesWithMatches_.begin(), pagesWithMatches_.end(),
-                                    [shown](int page) { return page > shown; });
+    const auto later =
+        std::find_if(pagesWithMatches_.begin(), pagesWithMatches_.end(), [shown](int page) { return page > shown; });
     const int next = later != pagesWithMatches_.end() ? *later : pagesWithMatches_.first();
     if (next == shown)
         return false; // this page alone holds it: round again within it

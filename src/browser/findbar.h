@@ -72,7 +72,7 @@ private:
     void ShowCourseResult(const CourseSearchResult &result, const QList<CoursePage> &pages);
     void FitResults();
     int MostResultsHeight() const; // half the page view's room
-    int ShownPage() const; // index into resultPages_, or -1
+    int ShownPage() const;         // index into resultPages_, or -1
     bool OpenNextPageWithMatches();
     void Choose(QListWidgetItem *item);
 

@@ -406,7 +406,8 @@ private slots:
         const QList<browser::CoursePage> newer{{"1", "/c/new.mht"}};
         QStringList answers;
         QObject receiver;
-        search.Start(older, "слово", false, &receiver, [&](const browser::CourseSearchResult &) { answers << "older"; });
+        search.Start(older, "слово", false, &receiver,
+                     [&](const browser::CourseSearchResult &) { answers << "older"; });
         QVERIFY(entered.tryAcquire(1, 20000));
         const auto ask = [&] {
             search.Start(newer, "слово", false, &receiver, [&](const browser::CourseSearchResult &r) {
