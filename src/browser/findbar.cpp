@@ -159,9 +159,12 @@ void FindBar::ConnectControls()
         if (wholeCourse_->isChecked())
             courseDelay_->start();
     });
+    // Enter opens the page chosen in the list; on that page it finds on.
     connect(edit_, &QLineEdit::returnPressed, this, [this] {
-        if (wholeCourse_->isChecked() && results_->count() > 0 && results_->currentItem())
-            Choose(results_->currentItem());
+        QListWidgetItem *chosen = wholeCourse_->isChecked() ? results_->currentItem() : nullptr;
+        const QVariant page = chosen ? chosen->data(PageRole) : QVariant();
+        if (page.isValid() && page.toInt() != ShownPage())
+            Choose(chosen);
         else
             FindNext();
     });

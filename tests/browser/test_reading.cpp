@@ -320,12 +320,14 @@ private slots:
         QTest::keyClick(Bar()->Edit(), Qt::Key_Down);
         QVERIFY(H().LoadUntil([&] { QTest::keyClick(Bar()->Edit(), Qt::Key_Return); }, [&] { return Shows(4); }));
         QTRY_COMPARE(Bar()->Count()->text(), QString("1 из 1"));
-
-        // F3: past this page's one match, on to the next page holding it, and round.
-        QTRY_VERIFY(Input()->hasFocus());
-        QVERIFY(PressLoading(Qt::Key_F3, Qt::NoModifier, 0));
+        // Enter again, on the page it opened: as F3, past its one match, on
+        // to the next page holding the text (round to the first); F3 in the
+        // page the same.
+        Bar()->Edit()->setFocus(Qt::MouseFocusReason);
+        QVERIFY(H().LoadUntil([&] { QTest::keyClick(Bar()->Edit(), Qt::Key_Return); }, [&] { return Shows(0); }));
         QTRY_COMPARE(Bar()->Count()->text(), QString("1 из 1"));
         QCOMPARE(results->currentRow(), 0);
+        QTRY_VERIFY(Input()->hasFocus());
         QVERIFY(PressLoading(Qt::Key_F3, Qt::NoModifier, 4));
         QTRY_COMPARE(Bar()->Count()->text(), QString("1 из 1"));
     }
