@@ -1,6 +1,7 @@
 // Time of a whole-textbook search: the sample course, and twelve copies of
 // the largest archive of the shared corpus. The first search reads every
 // page; later ones find the texts kept. Baseline: parsing the same files.
+#include "browser/archivecache.h"
 #include "browser/coursesearch.h"
 #include "browser/mhtarchive.h"
 
@@ -40,7 +41,8 @@ double SearchOnce(browser::CourseSearch &search, const QList<browser::CoursePage
 void Report(const char *course, const QList<browser::CoursePage> &pages, const QString &query)
 {
     const double parse = ParseAll(pages);
-    browser::CourseSearch search;
+    browser::ArchiveCache store;
+    browser::CourseSearch search(store);
     int found = 0;
     const double first = SearchOnce(search, pages, query, &found);
     const double again = SearchOnce(search, pages, query, &found);

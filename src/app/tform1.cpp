@@ -96,6 +96,15 @@ private:
     bool done_ = false;
 };
 
+// The pages as their commands open them, paths formed now.
+QList<browser::CoursePage> CoursePages()
+{
+    QList<browser::CoursePage> pages;
+    for (const app::PageEntry &page : app::kPages)
+        pages << browser::CoursePage{QString::fromUtf16(page.caption), PagePath(page.number)};
+    return pages;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : TForm(parent)
@@ -103,6 +112,13 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
     setupUi(this);
     setObjectName(QStringLiteral("Form1"));
     WebBrowser1->SetEngine(browser::BrowserEngine::Instance());
+    // The whole-textbook search goes over the pages the menu opens, and a
+    // page found is opened as its menu item opens it.
+    WebBrowser1->SetCoursePages(CoursePages);
+    connect(WebBrowser1, &browser::TWebBrowser::CoursePageChosen, this, [this](int index) {
+        if (index >= 0 && size_t(index) < app::kPages.size())
+            OpenPage(app::kPages[size_t(index)].number);
+    });
     browser::TWebBrowser::PrepareWindowSurface(this);
     // The look: the manager's settings are data beside the window definition.
     sSkinManager1 = new skin::TsSkinManager(this);

@@ -71,6 +71,12 @@ std::shared_ptr<const ParsedArchive> ArchiveCache::Peek(const QString &path)
     return FindLocked(path);
 }
 
+std::optional<FileStamp> ArchiveCache::Look(const QString &path)
+{
+    QMutexLocker lock(&mutex_);
+    return StampLocked(path);
+}
+
 ArchiveOrError ArchiveCache::Load(const QString &path)
 {
     QMutexLocker lock(&mutex_);

@@ -31,6 +31,7 @@ public:
     void BeginCommand() override;
     ArchiveOrError Load(const QString &path) override;
     std::shared_ptr<const ParsedArchive> Peek(const QString &path) override;
+    std::optional<FileStamp> Look(const QString &path) override;
 
 private:
     struct Entry {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/filestamp.h"
 #include "browser/mhtarchive.h"
 #include "browser/partindex.h"
 
@@ -36,6 +37,10 @@ public:
     virtual ArchiveOrError Load(const QString &path) = 0;
     // The parsed archive when it is at hand and still current; never parses.
     virtual std::shared_ptr<const ParsedArchive> Peek(const QString &path) = 0;
+    // The file's stamp as this command sees it, by the rule Load goes by;
+    // nothing when the file cannot be looked at. What is made from an
+    // archive and kept (a page's text) stays current while this is the same.
+    virtual std::optional<FileStamp> Look(const QString &path) { return StampOf(path); }
 };
 
 std::shared_ptr<const ParsedArchive> MakeParsedArchive(const QString &path, MhtArchive archive);

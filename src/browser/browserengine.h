@@ -3,6 +3,7 @@
 #include "browser/archivecache.h"
 #include "browser/archiveregistry.h"
 #include "browser/archiveserver.h"
+#include "browser/coursesearch.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -37,6 +38,8 @@ public:
     // first need, which starts the web engine.
     QWebEngineProfile *Profile();
     ArchiveServer &Server() { return server_; }
+    // The whole-textbook search, reading through the same store as the server.
+    CourseSearch &Search() { return search_; }
 
 signals:
     // A page asked for something outside its archive and did not get it.
@@ -52,6 +55,7 @@ private:
     ArchiveRegistry registry_;
     ArchiveCache cache_;
     ArchiveServer server_;
+    CourseSearch search_{cache_};
     QThreadPool parsers_; // archives are parsed here, off the user-interface thread
     QWebEngineProfile *profile_ = nullptr;
     SchemeHandler *handler_ = nullptr;

@@ -4,6 +4,7 @@
 #include "browser/pagetext.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace browser {
 
@@ -53,9 +54,45 @@ QString FoldForSearch(const QString &text, bool caseSensitive)
     return folded;
 }
 
+CourseSearch::CourseSearch(ArchiveStore &store) : store_(store) { pool_.setMaxThreadCount(1); }
+
+CourseSearch::~CourseSearch()
+{
+    Cancel();
+    pool_.waitForDone();
+}
+
+void CourseSearch::Cancel() { ++serial_; }
+
+void CourseSearch::Start(const QList<CoursePage> &pages, const QString &query, bool caseSensitive, QObject *receiver,
+                         Done done)
+{
+    const int serial = ++serial_;
+    // Looked at only on this thread, where the receiver lives.
+    QPointer<QObject> to(receiver);
+    pool_.start([this, serial, pages, query, caseSensitive, to, done = std::move(done)] {
+        std::optional<CourseSearchResult> result =
+            Run(pages, query, caseSensitive, [this, serial] { return serial == serial_; });
+        if (!result)
+            return;
+        QMetaObject::invokeMethod(
+            &answers_,
+            [this, serial, to, done, result = std::move(*result)] {
+                if (to && serial == serial_)
+                    done(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+CourseSearchResult CourseSearch::Search(const QList<CoursePage> &pages, const QString &query, bool caseSensitive)
+{
+    return *Run(pages, query, caseSensitive, [] { return true; });
+}
+
 CourseSearch::Text CourseSearch::TextOf(const QString &path)
 {
-    const std::optional<FileStamp> stamp = StampOf(path);
+    const std::optional<FileStamp> stamp = store_.Look(path);
     if (stamp) {
         QMutexLocker lock(&mutex_);
         auto it = texts_.find(path);
@@ -64,11 +101,22 @@ CourseSearch::Text CourseSearch::TextOf(const QString &path)
     }
     Text text;
     text.stamp = stamp.value_or(FileStamp{});
-    PageTextOrError loaded = LoadPageText(path);
-    if (!loaded)
-        text.error = DescribeArchiveError(path, loaded.error());
-    else
-        text.text = loaded.value();
+    // On the search's own thread nothing would catch a throw: it ends as
+    // this page's error, not kept, and the search goes on.
+    try {
+        const ArchiveOrError loaded = store_.Load(path);
+        PageTextOrError read = loaded ? PageTextOf(loaded.value()->archive) : PageTextOrError(Failed(loaded.error()));
+        if (!read)
+            text.error = DescribeArchiveError(path, read.error());
+        else
+            text.text = std::move(read).value();
+    } catch (const std::bad_alloc &) {
+        text.error = QStringLiteral("Не хватило памяти, чтобы прочитать файл.");
+        return text;
+    } catch (...) {
+        text.error = QStringLiteral("При чтении файла произошла внутренняя ошибка.");
+        return text;
+    }
     // A page that could not even be looked at is read again next time.
     if (stamp) {
         QMutexLocker lock(&mutex_);
@@ -77,13 +125,24 @@ CourseSearch::Text CourseSearch::TextOf(const QString &path)
     return text;
 }
 
-CourseSearchResult CourseSearch::Search(const QList<CoursePage> &pages, const QString &query, bool caseSensitive)
+std::optional<CourseSearchResult> CourseSearch::Run(const QList<CoursePage> &pages, const QString &query,
+                                                    bool caseSensitive, const std::function<bool()> &stillWanted)
 {
     CourseSearchResult result;
     const QString needle = FoldForSearch(query.simplified(), caseSensitive);
     if (needle.isEmpty())
         return result;
+    {
+        // Texts of pages no longer in the course are not kept.
+        QSet<QString> wanted;
+        for (const CoursePage &page : pages)
+            wanted.insert(page.path);
+        QMutexLocker lock(&mutex_);
+        std::erase_if(texts_, [&](const auto &kept) { return !wanted.contains(kept.first); });
+    }
     for (int i = 0; i < pages.size(); ++i) {
+        if (!stillWanted())
+            return std::nullopt;
         const Text text = TextOf(pages[i].path);
         if (!text.error.isEmpty()) {
             result.unreadable << QFileInfo(pages[i].path).fileName() + QStringLiteral(" — ") + text.error;

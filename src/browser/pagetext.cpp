@@ -136,12 +136,8 @@ QString HtmlToText(const QString &html)
     return text;
 }
 
-PageTextOrError LoadPageText(const QString &archivePath)
+PageTextOrError PageTextOf(const MhtArchive &archive)
 {
-    ParseResult parsed = LoadArchiveFile(archivePath);
-    if (!parsed)
-        return Failed(parsed.error());
-    const MhtArchive &archive = parsed.value();
     if (archive.root < 0 || size_t(archive.root) >= archive.parts.size())
         return Failed(ArchiveError::NoPage);
     const MhtPart &root = archive.parts[size_t(archive.root)];

@@ -14,6 +14,6 @@ QString HtmlToText(const QString &html);
 
 // The visible text of an archive's page, decoded in the page's own charset.
 using PageTextOrError = support::Expected<QString, ArchiveError>;
-PageTextOrError LoadPageText(const QString &archivePath);
+PageTextOrError PageTextOf(const MhtArchive &archive);
 
 } // namespace browser

@@ -88,7 +88,7 @@ TWebBrowser::~TWebBrowser()
         view_->disconnect(this);
         view_->page()->disconnect(this);
     }
-    // The find bar searches on threads of its own and watches the page.
+    // The find bar watches the page; its search, if any, is cancelled.
     delete findBar_;
     // The page must go before the view and the profile it uses.
     if (view_) {
@@ -122,8 +122,9 @@ void TWebBrowser::EnsureView()
     connect(view_, &QWebEngineView::loadFinished, this, &TWebBrowser::OnLoadFinished);
     layout()->addWidget(view_);
 
-    findBar_ = new FindBar(view_, this);
-    findBar_->SetCoursePages([this] { return CoursePages(); });
+    findBar_ = new FindBar(view_, engine.Search(), this);
+    findBar_->SetCoursePages([this] { return coursePages_ ? coursePages_() : QList<CoursePage>(); });
+    findBar_->SetShownPath([this] { return Engine().Server().Registry().PathOf(view_->url()); });
     connect(findBar_, &FindBar::PageChosen, this, &TWebBrowser::OpenChosenPage);
     layout()->addWidget(findBar_);
 
@@ -175,11 +176,6 @@ void TWebBrowser::OnRenderProcessEnded(QWebEnginePage::RenderProcessTerminationS
 
 void TWebBrowser::Navigate(const QString &path)
 {
-    if (capturedPath_) {
-        if (capturedPath_->isEmpty())
-            *capturedPath_ = QFileInfo(path).absoluteFilePath();
-        return;
-    }
     if (!IsUsablePath(path))
         throw EOleException(
             E_INVALIDARG_,
@@ -305,34 +301,13 @@ void TWebBrowser::ZoomReset()
     zoom_->Reset();
 }
 
-QString TWebBrowser::PathOpenedBy(QAction *command)
-{
-    QString path;
-    capturedPath_ = &path;
-    try {
-        command->trigger();
-    } catch (...) {
-    }
-    capturedPath_ = nullptr;
-    return path;
-}
-
-QList<CoursePage> TWebBrowser::CoursePages()
-{
-    commands_ = CourseCommandsOf(*this);
-    QList<CoursePage> pages;
-    for (const CourseCommand &command : commands_)
-        pages << command.page;
-    return pages;
-}
+void TWebBrowser::SetCoursePages(std::function<QList<CoursePage>()> pages) { coursePages_ = std::move(pages); }
 
 void TWebBrowser::OpenChosenPage(int page)
 {
-    if (page < 0 || page >= commands_.size() || !commands_[page].action)
-        return;
     highlightOnLoad_ = true;
-    // Through the command itself, as its menu item opens it.
-    commands_[page].action->trigger();
+    // By the window, as its menu item opens the page.
+    emit CoursePageChosen(page);
 }
 
 } // namespace browser

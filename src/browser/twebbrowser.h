@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/coursecommands.h"
+#include "browser/coursesearch.h"
 
 #include <QElapsedTimer>
 #include <QThreadPool>
@@ -8,7 +8,8 @@
 #include <QWebEnginePage>
 #include <QWidget>
 
-class QAction;
+#include <functional>
+
 class QPrinter;
 class QWebEngineView;
 
@@ -53,8 +54,10 @@ public:
     void ZoomOut();
     void ZoomReset();
 
-    // The file that `command` has this browser open, asked without opening it.
-    QString PathOpenedBy(QAction *command);
+    // The pages of the course, in menu order, as the window's commands open
+    // them; asked for at each whole-course search. A page chosen from its
+    // results is opened by the window: CoursePageChosen.
+    void SetCoursePages(std::function<QList<CoursePage>()> pages);
 
     // Gives a top level that will hold a page view the native surface kind
     // the view composes with, before that window is first created or shown.
@@ -85,6 +88,8 @@ public:
 signals:
     void ViewCreated();
     void PrintFinished(bool ok);
+    // The reader chose the page at `index` of the course pages from the find bar.
+    void CoursePageChosen(int index);
 
 private:
     // The engine's page process died: show the page again, and when that
@@ -95,7 +100,6 @@ private:
     void Open(const QUrl &pageUrl, const QUrl &target);
     void OnLoadFinished();
     void OpenChosenPage(int page);
-    QList<CoursePage> CoursePages();
 
     // Whether `url` is the page opened by WarmUp and nothing since; asked
     // once, by the first navigation.
@@ -112,8 +116,7 @@ private:
     PageZoom *zoom_ = nullptr;
     QUrl lastEndedOn_;
     QElapsedTimer sinceLastEnd_;
-    QString *capturedPath_ = nullptr; // set while a command is asked which page it opens
-    QList<CourseCommand> commands_;   // the course as the last whole-course search saw it
+    std::function<QList<CoursePage>()> coursePages_;
     bool highlightOnLoad_ = false;
     int navigateSerial_ = 0;
     QThreadPool resolver_; // finds a page's final address when its archive is not parsed yet

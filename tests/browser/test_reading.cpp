@@ -1,6 +1,7 @@
 // Reading the textbook in the real page view: find in the page and in the
 // whole course, print, the context menu, zoom, history keys, the same page
 // again, and links that lead outside.
+#include "browser/archivecache.h"
 #include "browser/coursesearch.h"
 #include "browser/findbar.h"
 #include "browser/linknotice.h"
@@ -15,9 +16,12 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QWebEngineHistory>
 #include <QtTest>
 
@@ -57,6 +61,17 @@ QByteArray WordsPage(quint16 listenerPort)
                               .arg(listenerPort));
 }
 
+// A page longer than the screen: the same word at its top, middle and end,
+// and a link above them all.
+QByteArray LongPage()
+{
+    const QString gap = QStringLiteral("<div style=\"height:3000px\"></div>");
+    return FixtureArchive("Длинная", QStringLiteral("<p><a id=first href=\"#end\">к концу</a></p>"
+                                                    "<p id=top>метка вверху</p>%1<p id=mid>метка в середине</p>%1"
+                                                    "<p id=end>метка внизу</p>%1")
+                                         .arg(gap));
+}
+
 // Typed key by key: QTest's own typing takes Latin letters only.
 void Type(QWidget *widget, const QString &text)
 {
@@ -72,6 +87,7 @@ class ReadingTest : public QObject {
     QTemporaryDir dir_;
     QString data_;
     QString wordsPage_;
+    QString longPage_;
     QTcpServer listener_;
     ViewHarness *harness_ = nullptr;
     QList<QAction *> commands_;
@@ -127,6 +143,8 @@ private slots:
         QVERIFY(WriteFile(Page(10), "\x7f\x45\x4c\x46 not an archive"));
         wordsPage_ = dir_.path() + "/words.mht";
         QVERIFY(WriteFile(wordsPage_, WordsPage(listener_.serverPort())));
+        longPage_ = dir_.path() + "/long.mht";
+        QVERIFY(WriteFile(longPage_, LongPage()));
 
         harness_ = new ViewHarness;
         for (int page = 0; page < 12; ++page)
@@ -195,6 +213,61 @@ private slots:
         QTRY_VERIFY(Input()->hasFocus());
     }
 
+    // The find bar leaves the page where the reader has it: closed, the page
+    // stays put with no link put in focus; opened again, the search goes on
+    // from the part of the page on screen.
+    void findBarKeepsThePlace_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("closed by Escape") << false;
+        QTest::newRow("closed by its button") << true;
+    }
+    void findBarKeepsThePlace()
+    {
+        QFETCH(bool, byButton);
+        if (TokenOf(longPage_) != ShownToken())
+            QVERIFY(H().Navigate(longPage_));
+        const auto scrollY = [this] { return H().Evaluate("window.scrollY").toInt(); };
+        const auto showMiddleOf = [this](const QString &id) {
+            H().Evaluate(QString("document.getElementById('%1').scrollIntoView({block:'center'})").arg(id));
+        };
+        const auto close = [this, byButton] {
+            if (byButton)
+                QTest::mouseClick(Bar()->findChild<QToolButton *>("closeFind"), Qt::LeftButton);
+            else
+                QTest::keyClick(Bar()->Edit(), Qt::Key_Escape);
+        };
+        auto cleanup = qScopeGuard([this] { Bar()->Close(); });
+
+        H().Evaluate("window.getSelection().removeAllRanges()");
+        showMiddleOf("mid");
+        const int middle = scrollY();
+        QVERIFY(middle > 2000);
+        QTest::keyClick(Input(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(Bar()->Edit()->hasFocus());
+        Bar()->Edit()->clear();
+        Type(Bar()->Edit(), "метка");
+        QTRY_COMPARE(Bar()->Count()->text(), QString("2 из 3")); // the match on screen, not the first
+        QCOMPARE(scrollY(), middle);
+        close();
+        QTRY_VERIFY(!Bar()->isVisible());
+        QTRY_VERIFY(Input()->hasFocus());
+        QCOMPARE(H().Evaluate("document.activeElement.id").toString(), QString());
+        QCOMPARE(scrollY(), middle);
+
+        // Ctrl+F with the text of before, the page read on further meanwhile.
+        showMiddleOf("end");
+        const int end = scrollY();
+        QVERIFY(end > middle);
+        QTest::keyClick(Input(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(Bar()->Count()->text(), QString("3 из 3"));
+        QCOMPARE(scrollY(), end);
+        close();
+        QTRY_VERIFY(!Bar()->isVisible());
+        QTRY_VERIFY(Input()->hasFocus());
+        QCOMPARE(scrollY(), end);
+    }
+
     void wholeCourseSearch()
     {
         QVERIFY(Open(0));
@@ -232,6 +305,142 @@ private slots:
         Bar()->WholeCourse()->setChecked(false);
     }
 
+    // With the whole course searched, the keys go through the pages that hold
+    // the text: Up and Down in the list, Enter opens, F3 goes on past the
+    // last match of a page to the next page holding it.
+    void wholeCourseByKeys()
+    {
+        QVERIFY(Open(2)); // holds no "эмуляторе": pages 0 and 4 do
+        Bar()->Open();
+        Bar()->Edit()->clear();
+        Bar()->WholeCourse()->setChecked(true);
+        auto cleanup = qScopeGuard([this] {
+            Bar()->WholeCourse()->setChecked(false);
+            Bar()->Close();
+        });
+        Type(Bar()->Edit(), "эмуляторе");
+        QListWidget *results = Bar()->Results();
+        QTRY_COMPARE(Bar()->Count()->text(), QString("только на других"));
+        QVERIFY(results->item(0)->text().startsWith(kCaptions[0] + " — совпадений: 1"));
+        QVERIFY(results->item(1)->text().startsWith(kCaptions[4] + " — совпадений: 1"));
+        QCOMPARE(results->currentRow(), 0);
+        QTest::keyClick(Bar()->Edit(), Qt::Key_Down);
+        QCOMPARE(results->currentRow(), 1);
+        QTest::keyClick(Bar()->Edit(), Qt::Key_Down); // the pages not read cannot be chosen
+        QCOMPARE(results->currentRow(), 1);
+        QTest::keyClick(Bar()->Edit(), Qt::Key_Up);
+        QCOMPARE(results->currentRow(), 0);
+        QTest::keyClick(Bar()->Edit(), Qt::Key_Down);
+        QVERIFY(H().LoadUntil([&] { QTest::keyClick(Bar()->Edit(), Qt::Key_Return); }, [&] { return Shows(4); }));
+        QTRY_COMPARE(Bar()->Count()->text(), QString("1 из 1"));
+        // Enter again, on the page it opened: as F3, past its one match, on
+        // to the next page holding the text (round to the first); F3 in the
+        // page the same.
+        Bar()->Edit()->setFocus(Qt::MouseFocusReason);
+        QVERIFY(H().LoadUntil([&] { QTest::keyClick(Bar()->Edit(), Qt::Key_Return); }, [&] { return Shows(0); }));
+        QTRY_COMPARE(Bar()->Count()->text(), QString("1 из 1"));
+        QCOMPARE(results->currentRow(), 0);
+        QTRY_VERIFY(Input()->hasFocus());
+        QVERIFY(PressLoading(Qt::Key_F3, Qt::NoModifier, 4));
+        QTRY_COMPARE(Bar()->Count()->text(), QString("1 из 1"));
+    }
+
+    // The list takes the room its rows need, up to half the page view, in
+    // the window as it is designed.
+    void wholeCourseListFits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("allShown");
+        QTest::newRow("two pages") << "эмуляторе" << true;
+        QTest::newRow("every page") << "работ" << false;
+    }
+    void wholeCourseListFits()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, allShown);
+        if (!Shows(2))
+            QVERIFY(Open(2));
+        const QSize size = H().Browser().size();
+        H().Browser().resize(703, 420);
+        Bar()->Open();
+        Bar()->Edit()->clear();
+        Bar()->WholeCourse()->setChecked(true);
+        auto cleanup = qScopeGuard([this, size] {
+            Bar()->WholeCourse()->setChecked(false);
+            Bar()->Close();
+            H().Browser().resize(size);
+        });
+        Type(Bar()->Edit(), text);
+        QListWidget *results = Bar()->Results();
+        QTRY_VERIFY(results->isVisible() && results->count() > 0 &&
+                    results->item(0)->text().contains(text, Qt::CaseInsensitive));
+        const int half = H().Browser().height() / 2;
+        if (allShown) {
+            QTRY_COMPARE(results->verticalScrollBar()->maximum(), 0);
+            QVERIFY(results->height() <= half);
+        } else {
+            QTRY_COMPARE(results->height(), half);
+            QVERIFY(results->verticalScrollBar()->maximum() > 0);
+        }
+    }
+
+    // A newer query stops the one under way before its next page; an answer
+    // goes nowhere once it is not wanted.
+    void courseSearchGivesWay_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QStringList>("read");
+        QTest::newRow("newer query") << "newer" << QStringList{"held.mht", "new.mht"};
+        QTest::newRow("cancelled") << "cancel" << QStringList{"held.mht", "new.mht"};
+    }
+    void courseSearchGivesWay()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QStringList, read);
+        // The older query's first page is read until the test lets it go on.
+        QSemaphore entered, release;
+        QMutex mutex;
+        QStringList loaded;
+        const QByteArray page = FixtureArchive("Страница", "<p>слово</p>");
+        browser::ArchiveCache store(
+            16, qint64(64) << 20,
+            [&](const QString &path) {
+                {
+                    QMutexLocker lock(&mutex);
+                    loaded << QFileInfo(path).fileName();
+                }
+                if (path.endsWith("held.mht")) {
+                    entered.release();
+                    release.tryAcquire(1, 20000);
+                }
+                return browser::ParseArchive(page);
+            },
+            [](const QString &) { return std::optional(browser::FileStamp{}); });
+        browser::CourseSearch search(store);
+        const QList<browser::CoursePage> older{{"1", "/c/held.mht"}, {"2", "/c/old2.mht"}, {"3", "/c/old3.mht"}};
+        const QList<browser::CoursePage> newer{{"1", "/c/new.mht"}};
+        QStringList answers;
+        QObject receiver;
+        search.Start(older, "слово", false, &receiver,
+                     [&](const browser::CourseSearchResult &) { answers << "older"; });
+        QVERIFY(entered.tryAcquire(1, 20000));
+        const auto ask = [&] {
+            search.Start(newer, "слово", false, &receiver, [&](const browser::CourseSearchResult &r) {
+                answers << QString("newer: %1").arg(r.found.size());
+            });
+        };
+        if (meanwhile == "newer")
+            ask();
+        else
+            search.Cancel();
+        release.release();
+        if (meanwhile != "newer")
+            ask();
+        QTRY_COMPARE(answers, QStringList{"newer: 1"});
+        QMutexLocker lock(&mutex);
+        QCOMPARE(loaded, read);
+    }
+
     void pageText_data()
     {
         QTest::addColumn<QString>("html");
@@ -257,14 +466,19 @@ private slots:
 
     void wholeCourseTextFollowsTheFile()
     {
-        // Kept per file state: a page written anew is read anew.
-        browser::CourseSearch search;
+        // The text kept goes by the store's look at the file: a page written
+        // anew is read anew by the next command.
+        browser::ArchiveCache store;
+        browser::CourseSearch search(store);
         const QString path = dir_.path() + "/changing.mht";
         QVERIFY(WriteFile(path, FixtureArchive("Первая", "<p>ёжик</p>")));
         const QList<browser::CoursePage> pages{{"Страница", path}};
         QCOMPARE(search.Search(pages, "ЕЖИК", false).found.value(0).count, 1);
         QVERIFY(WriteFile(path, FixtureArchive("Вторая", "<p>ёжик и ещё ёжик</p>")));
+        store.BeginCommand();
         QCOMPARE(search.Search(pages, "ежик", false).found.value(0).count, 2);
+        // What the search read is the store's: the server finds it parsed.
+        QVERIFY(store.Peek(path));
     }
 
     void printToPdf()

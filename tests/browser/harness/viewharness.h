@@ -113,7 +113,9 @@ public:
         });
     }
 
-    // A menu command that opens `path`, as the reader's window has one per page.
+    // A menu command that opens `path`, as the reader's window has one per
+    // page; the course's pages are these, and one chosen from the find bar
+    // is opened by its command.
     QAction *AddPageCommand(const QString &caption, const QString &path)
     {
         if (!menu_) {
@@ -121,9 +123,16 @@ public:
             menu_->setGeometry(0, 0, window_.width(), menu_->sizeHint().height());
             browser_->setGeometry(0, menu_->height(), window_.width(), window_.height() - menu_->height());
             menu_->show();
+            browser_->SetCoursePages([this] { return pages_; });
+            QObject::connect(browser_, &browser::TWebBrowser::CoursePageChosen, browser_, [this](int index) {
+                if (index >= 0 && index < commands_.size())
+                    commands_[index]->trigger();
+            });
         }
         QAction *command = menu_->addAction(caption);
         QObject::connect(command, &QAction::triggered, browser_, [this, path] { browser_->Navigate(path); });
+        pages_ << browser::CoursePage{caption, path};
+        commands_ << command;
         return command;
     }
 
@@ -133,6 +142,8 @@ private:
     QWidget window_;
     browser::TWebBrowser *browser_ = nullptr;
     QMenuBar *menu_ = nullptr;
+    QList<browser::CoursePage> pages_;
+    QList<QAction *> commands_;
     RequestLog log_;
     int renderEnds_ = 0;
 };
