@@ -3,7 +3,7 @@
 # used from the keyboard alone, MODE "bare" (no window manager) or "wm"
 # (openbox): the title window's names and hints to the window manager, its
 # button by Enter and by Space, Escape and Alt+F4 ending the program, and the
-# toolbar reached from the page with Shift+Tab and pressed with Enter.
+# toolbar reached from the page with Tab and pressed with Enter.
 set -euo pipefail
 exe=$(readlink -f "$1")
 data=$2
@@ -48,10 +48,10 @@ start() {
 start
 main=$("$wait_mapped" 'Электронный учебник' 5000) || fail "no main window"
 props=$(xprop -id "$splash" WM_NAME _NET_WM_NAME _NET_WM_ICON_NAME _NET_WM_STATE WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE)
-for want in 'WM_NAME(UTF8_STRING) = "Form2"' '_NET_WM_NAME(UTF8_STRING) = "Textbook"' \
-  '_NET_WM_ICON_NAME(UTF8_STRING) = "Textbook"' _NET_WM_STATE_SKIP_TASKBAR \
-  "WM_TRANSIENT_FOR(WINDOW): window id # $(printf 0x%x "$main")"; do
-  grep -qF "$want" <<<"$props" || fail "the title window lacks $want: $props"
+for want in '^WM_NAME\([A-Z0-9_]+\) = "Form2"$' '^_NET_WM_NAME\(UTF8_STRING\) = "Textbook"$' \
+  '^_NET_WM_ICON_NAME\(UTF8_STRING\) = "Textbook"$' '^_NET_WM_STATE\(ATOM\) = .*_NET_WM_STATE_SKIP_TASKBAR' \
+  "^WM_TRANSIENT_FOR\\(WINDOW\\): window id # $(printf 0x%x "$main")$"; do
+  grep -qE "$want" <<<"$props" || fail "the title window lacks $want: $props"
 done
 if [ "$mode" = wm ]; then
   visible=$(xprop -id "$splash" _NET_WM_VISIBLE_NAME 2>/dev/null || true)
@@ -63,18 +63,24 @@ until_long gone Form2 || fail "Enter on Открыть! left the title window up
 "$wait_mapped" 'Электронный учебник' 5000 >/dev/null || fail "no main window after Enter"
 say "the title window is Form2 shown as Textbook, out of the task bar, over the main window; Enter opens the reader"
 
-# The toolbar from the page: Shift+Tab from the page's first stop reaches
-# Exit, the last button, and Enter on it ends the program.
+# The toolbar from the page: Shift+Tab from the page's start goes to its
+# last stop, Tab from there leaves the page for the toolbar's first button
+# (Back), three more reach Exit, and Enter on it ends the program.
 until_long has_focus "$main" || fail "the main window did not get the keyboard"
 sleep 1 # the introduction shown
 import -window root "$shots/keyboard-page-$mode.png"
 xdotool key shift+Tab
-sleep 0.5
+sleep 0.3
+xdotool key Tab
+sleep 0.3
+import -window root "$shots/keyboard-back-focused-$mode.png"
+xdotool key Tab Tab Tab
+sleep 0.3
 import -window root "$shots/keyboard-exit-focused-$mode.png"
 xdotool key Return
-wait_exit "after Shift+Tab and Enter from the page"
+wait_exit "after Enter on Exit reached with Tab"
 [ "$rc" -eq 0 ] || fail "exit code $rc after Enter on Exit"
-say "Shift+Tab from the page reaches Exit; Enter on it ends the program: code 0"
+say "Tab leaves the page for the toolbar and goes along it; Enter on Exit ends the program: code 0"
 
 start
 xdotool key space
