@@ -54,8 +54,9 @@ for want in '^WM_NAME\([A-Z0-9_]+\) = "Form2"$' '^_NET_WM_NAME\(UTF8_STRING\) = 
   grep -qE "$want" <<<"$props" || fail "the title window lacks $want: $props"
 done
 if [ "$mode" = wm ]; then
+  # What the manager itself shows (its window switcher lists the modal title window).
   visible=$(xprop -id "$splash" _NET_WM_VISIBLE_NAME 2>/dev/null || true)
-  case "$visible" in *'= "Form2"'*) fail "the window manager shows it as Form2: $visible" ;; esac
+  [ "$visible" = '_NET_WM_VISIBLE_NAME(UTF8_STRING) = "Textbook"' ] || fail "the window manager shows it as: $visible"
 fi
 import -window root "$shots/keyboard-splash-$mode.png"
 xdotool key Return
@@ -88,9 +89,11 @@ until_long gone Form2 || fail "Space on Открыть! left the title window up
 main=$("$wait_mapped" 'Электронный учебник' 5000) || fail "no main window after Space"
 sleep 0.3
 gone Form2 || fail "the title window came back"
-kill -TERM "$pid"
-wait_exit "after SIGTERM"
-say "Space opens the reader"
+until_long has_focus "$main" || fail "the main window did not get the keyboard after Space"
+xdotool key alt+F4
+wait_exit "after Alt+F4 on the main window"
+[ "$rc" -eq 0 ] || fail "exit code $rc after Alt+F4 on the main window"
+say "Space opens the reader; Alt+F4 closes it: code 0"
 
 for keys in Escape alt+F4; do
   start
