@@ -87,8 +87,11 @@ void ClickButton()
     QTest::mouseRelease(Host(), Qt::LeftButton, {}, OnButton());
 }
 
-// Names of the nodes with `role` below `node`, depth first.
-void CollectNames(QAccessibleInterface *node, QAccessible::Role role, QStringList &names, int depth = 0)
+// Names of the nodes with `role` below `node`, depth first. Some interfaces
+// are Qt's own classes, whose type information the undefined-behaviour check
+// cannot see from here.
+__attribute__((no_sanitize("vptr"))) void CollectNames(QAccessibleInterface *node, QAccessible::Role role,
+                                                       QStringList &names, int depth = 0)
 {
     if (!node || depth > 10)
         return;
