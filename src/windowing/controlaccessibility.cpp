@@ -15,9 +15,10 @@ public:
     QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
     void doAction(const QString &name) override
     {
-        if (name == pressAction())
-            static_cast<TSpeedButton *>(widget())->Press();
-        else
+        if (name == pressAction()) {
+            if (widget()->isEnabled())
+                static_cast<TSpeedButton *>(widget())->Press();
+        } else
             QAccessibleWidget::doAction(name);
     }
 };

@@ -460,6 +460,19 @@ private slots:
         QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Escape); // the bar lets go
         QVERIFY(!bar->activeAction());
         QVERIFY(QApplication::focusWidget() && View()->isAncestorOf(QApplication::focusWidget()));
+        // F10 again lets go as well.
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_F10);
+        QCOMPARE(QApplication::focusWidget(), bar);
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_F10);
+        QVERIFY(!bar->activeAction());
+        QVERIFY(QApplication::focusWidget() && View()->isAncestorOf(QApplication::focusWidget()));
+        // Alt alone keeps its own way in and out beside F10's.
+        QTest::keyPress(static_cast<QWidget *>(nullptr), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(static_cast<QWidget *>(nullptr), Qt::Key_Alt, Qt::NoModifier);
+        QCOMPARE(QApplication::focusWidget(), bar);
+        QCOMPARE(bar->activeAction(), bar->actions().first());
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Escape);
+        QVERIFY(QApplication::focusWidget() && View()->isAncestorOf(QApplication::focusWidget()));
         // An item chosen from the keyboard opens its page; the page has the keys again.
         QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_F10);
         QCOMPARE(QApplication::focusWidget(), bar);
