@@ -23,14 +23,16 @@ public:
     }
 };
 
+// Asked for every object a screen reader meets, of any class: only the name
+// is looked at until it is one of ours.
 QAccessibleInterface *ForControl(const QString &className, QObject *object)
 {
-    if (!object || !object->isWidgetType())
+    if (!object)
         return nullptr;
     if (className == QLatin1String(TSpeedButton::staticMetaObject.className()))
         return new AccessibleFlatButton(static_cast<TSpeedButton *>(object));
     if (className == QLatin1String(TImage::staticMetaObject.className()))
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+        return new QAccessibleWidget(static_cast<TImage *>(object), QAccessible::Graphic);
     return nullptr;
 }
 
