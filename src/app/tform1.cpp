@@ -7,10 +7,12 @@
 #include "skin/style/skinengine.h"
 #include "windowing/accesskeys.h"
 #include "windowing/application.h"
+#include "windowing/menubarkeyboard.h"
 
 #include <QEvent>
 #include <QMetaObject>
 #include <QPointer>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 
@@ -126,6 +128,11 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
     for (const QString &problem : skin::LoadSkinSettingsFile(*sSkinManager1, QStringLiteral(":/forms/tform1.skin.ini")))
         qWarning("tform1.skin.ini: %s", qPrintable(problem));
     windowing::AssignAccessKeys(MainMenu1);
+    // Keys of a reader window: Alt+Home as the Home button, F10 as Alt.
+    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Home), this), &QShortcut::activated, sSpeedButton2,
+            &QAbstractButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+            [this] { windowing::OpenMenuBarFromKeyboard(MainMenu1); });
     resize(kDesignedClientSize.width(), kDesignedClientSize.height() + MainMenu1->sizeHint().height());
     // The place is screen pixels at every density; the size follows the density.
     move((QPointF(kDesignedPosition) / devicePixelRatioF()).toPoint());

@@ -4,6 +4,8 @@
 #include "windowing/application.h"
 #include "windowing/nativewindow.h"
 
+#include <QKeyEvent>
+
 TForm2 *Form2 = nullptr;
 std::int32_t OpenPressed = 0;
 
@@ -37,6 +39,12 @@ TForm2::TForm2(QWidget *parent) : TForm(parent)
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     winId();
     windowing::native::SkipTaskbar(windowHandle());
+    // Its text stays "Form2"; where a window manager names it, it shows the
+    // program's title.
+    if (const auto *application = windowing::TApplication::Instance())
+        windowing::native::SetShownName(windowHandle(), application->Title());
+    // Passed from the keyboard as well: the button has the focus from the start.
+    SpeedButton1->setFocus(Qt::OtherFocusReason);
     clientArea->setBackgroundRole(QPalette::Button);
     move(114, 39);
     resize(814, 575);
@@ -66,6 +74,19 @@ void TForm2::SpeedButton1MouseUp(QObject *, windowing::TMouseButton, windowing::
         OpenPressed = 1;
         Form2->Close();
     });
+}
+
+// Escape, and Alt+F4 where no window manager takes it, are the window
+// system's close request: without the button used, the program ends.
+void TForm2::keyPressEvent(QKeyEvent *event)
+{
+    const bool escape = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
+    const bool altF4 = event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier;
+    if (escape || altF4) {
+        close();
+        return;
+    }
+    TForm::keyPressEvent(event);
 }
 
 // Runs inside the close step, whose edge already reports what it throws

@@ -18,6 +18,9 @@ public slots:
     void SpeedButton1MouseUp(QObject *Sender, windowing::TMouseButton Button, windowing::TShiftState Shift, int X,
                              int Y);
     void FormClose(windowing::TCloseAction &Action);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 extern TForm2 *Form2;

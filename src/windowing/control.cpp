@@ -1,5 +1,6 @@
 #include "windowing/control.h"
 
+#include "windowing/controlaccessibility.h"
 #include "windowing/windowlesshost.h"
 
 namespace windowing {
@@ -22,7 +23,11 @@ TShiftState TShiftState::FromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButton
     return TShiftState(bits);
 }
 
-TControl::TControl(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+TControl::TControl(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    InstallControlAccessibility();
+}
 
 void TControl::setAlign(TAlign align)
 {

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QRect>
+#include <QString>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -180,6 +181,20 @@ void SkipTaskbar(QWindow *window)
         return;
     atoms.push_back(skip);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()), atoms.data());
+    xcb_flush(c);
+}
+
+void SetShownName(QWindow *window, const QString &name)
+{
+    xcb_connection_t *c = Connection();
+    if (!c || !window)
+        return;
+    const auto id = xcb_window_t(window->winId());
+    const QByteArray utf8 = name.toUtf8();
+    const xcb_atom_t type = Atom(c, "UTF8_STRING");
+    for (const char *property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, property), type, 8, uint32_t(utf8.size()),
+                            utf8.constData());
     xcb_flush(c);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 class QRect;
+class QString;
 class QWindow;
 
 // What the window layer asks of the X window system itself, where Qt has no
@@ -33,5 +34,11 @@ bool SetScreenGeometry(QWindow *window, const QRect &pixels);
 
 // No task-bar entry for the window; call before it is first shown.
 void SkipTaskbar(QWindow *window);
+
+// The name window managers show for the window (switcher, lists, title)
+// when it is not the window's text, which stays its WM_NAME: they read
+// _NET_WM_NAME and _NET_WM_ICON_NAME first. Set again after each change
+// of the window's title, which writes both.
+void SetShownName(QWindow *window, const QString &name);
 
 } // namespace windowing::native

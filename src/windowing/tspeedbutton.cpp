@@ -1,5 +1,6 @@
 #include "windowing/tspeedbutton.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 
@@ -24,9 +25,36 @@ QImage KeyedOut(const QImage &glyph)
     return out;
 }
 
+// Keys that press a button; with Ctrl, Alt or Meta they are someone else's.
+bool PressKey(const QKeyEvent *event, bool space)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    return space ? event->key() == Qt::Key_Space : event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// A one-pixel ring of alternating dark and light pixels, seen on any picture.
+void DrawFocusRing(QPainter &painter, const QRect &ring, const QPalette &palette)
+{
+    const QColor dark = palette.color(QPalette::WindowText);
+    const QColor light = palette.color(QPalette::Base);
+    const auto dot = [&](int x, int y) {
+        painter.setPen((x + y) % 2 == 0 ? dark : light);
+        painter.drawPoint(x, y);
+    };
+    for (int x = ring.left(); x <= ring.right(); ++x) {
+        dot(x, ring.top());
+        dot(x, ring.bottom());
+    }
+    for (int y = ring.top() + 1; y < ring.bottom(); ++y) {
+        dot(ring.left(), y);
+        dot(ring.right(), y);
+    }
+}
+
 } // namespace
 
-TSpeedButton::TSpeedButton(QWidget *parent) : TControl(parent) {}
+TSpeedButton::TSpeedButton(QWidget *parent) : TControl(parent) { setFocusPolicy(Qt::TabFocus); }
 
 void TSpeedButton::setGlyph(const QPixmap &glyph)
 {
@@ -36,7 +64,7 @@ void TSpeedButton::setGlyph(const QPixmap &glyph)
 
 TSpeedButton::State TSpeedButton::CurrentState() const
 {
-    if (leftDown_ && inside_)
+    if ((leftDown_ && inside_) || spaceDown_)
         return Down;
     return hot_ ? Hot : Up;
 }
@@ -81,6 +109,49 @@ void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, QPoint pos)
     }
 }
 
+void TSpeedButton::Press() { MouseUp(mbLeft, TShiftState(), rect().center()); }
+
+void TSpeedButton::keyPressEvent(QKeyEvent *event)
+{
+    if (PressKey(event, true)) {
+        if (!event->isAutoRepeat()) {
+            spaceDown_ = true;
+            update();
+        }
+        return;
+    }
+    if (PressKey(event, false)) {
+        if (!event->isAutoRepeat())
+            Press();
+        return;
+    }
+    TControl::keyPressEvent(event);
+}
+
+void TSpeedButton::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && spaceDown_) {
+        spaceDown_ = false;
+        update();
+        Press();
+        return;
+    }
+    TControl::keyReleaseEvent(event);
+}
+
+void TSpeedButton::focusInEvent(QFocusEvent *event)
+{
+    update();
+    TControl::focusInEvent(event);
+}
+
+void TSpeedButton::focusOutEvent(QFocusEvent *event)
+{
+    spaceDown_ = false; // a release elsewhere presses nothing
+    update();
+    TControl::focusOutEvent(event);
+}
+
 void TSpeedButton::MouseEnter()
 {
     hot_ = true;
@@ -111,6 +182,8 @@ void TSpeedButton::paintEvent(QPaintEvent *)
         painter.drawLine(r.topRight(), r.bottomRight());
     }
     painter.drawImage(GlyphOffset(state == Down), glyph_);
+    if (hasFocus())
+        DrawFocusRing(painter, FocusRing(), palette());
 }
 
 } // namespace windowing

@@ -12,6 +12,9 @@ namespace windowing {
 // button pressed on it is held inside it, a sunken frame with the glyph one
 // pixel right and down. Glyph pixels equal to its bottom-left pixel are not
 // drawn. Every mouse-up that reaches it goes to OnMouseUp first.
+// It takes the keyboard focus (a dotted ring inside it while it has it):
+// Enter, and Space once released, press it, as a screen reader's press
+// action does; a press acts as a release of the left button over it.
 // The title window's "Открыть!" button. Not skin::TsSpeedButton (lower-case
 // "s", the skinned toolbar button of the main window): both names are the
 // ones the window definitions use.
@@ -43,18 +46,28 @@ public:
     void MouseEnter() override;
     void MouseLeave() override;
 
+    // What Enter, Space and the press action do.
+    void Press();
+    // The ring drawn while the button has the keyboard focus.
+    QRect FocusRing() const { return rect().adjusted(3, 3, -4, -4); }
+
 signals:
     void OnMouseUp(QObject *Sender, windowing::TMouseButton Button, windowing::TShiftState Shift, int X, int Y);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QImage glyph_; // with the transparent colour keyed out
     bool flat_ = false;
     bool hot_ = false;
-    bool leftDown_ = false; // left button pressed on the button and still held
-    bool inside_ = false;   // the pointer is inside while it is held
+    bool leftDown_ = false;  // left button pressed on the button and still held
+    bool inside_ = false;    // the pointer is inside while it is held
+    bool spaceDown_ = false; // Space pressed on it and still held
 };
 
 } // namespace windowing

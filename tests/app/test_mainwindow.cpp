@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -199,7 +200,7 @@ private slots:
                                       Form1->sSpeedButton4};
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(all[i]->geometry(), buttons[i]);
-            QVERIFY(all[i]->text().isEmpty() && all[i]->toolTip().isEmpty());
+            QVERIFY(all[i]->text().isEmpty());
             QVERIFY(!all[i]->icon().isNull());
         }
         // Narrower: the panel keeps its height, the buttons their places.
@@ -393,7 +394,7 @@ private slots:
 
     void accessibility()
     {
-        // The toolbar speaks although it shows no caption and no hint.
+        // The toolbar speaks although it shows no caption; its hints say the same.
         const QStringList names{"Назад", "Домой", "Вперёд", "Выход"};
         skin::TsSpeedButton *buttons[] = {Form1->sSpeedButton1, Form1->sSpeedButton2, Form1->sSpeedButton3,
                                           Form1->sSpeedButton4};
@@ -401,8 +402,12 @@ private slots:
         CollectNames(QAccessible::queryAccessibleInterface(Form1), QAccessible::Button, found);
         for (int i = 0; i < 4; ++i) {
             QVERIFY(found.contains(names[i]));
-            QCOMPARE(QAccessible::queryAccessibleInterface(buttons[i])->text(QAccessible::Name), names[i]);
-            QVERIFY(buttons[i]->text().isEmpty() && buttons[i]->toolTip().isEmpty());
+            QAccessibleInterface *button = QAccessible::queryAccessibleInterface(buttons[i]);
+            QCOMPARE(button->text(QAccessible::Name), names[i]);
+            QCOMPARE(button->role(), QAccessible::Button);
+            QVERIFY(button->state().focusable);
+            QVERIFY(buttons[i]->text().isEmpty());
+            QCOMPARE(buttons[i]->toolTip(), names[i]);
         }
         QStringList items;
         CollectNames(QAccessible::queryAccessibleInterface(Form1), QAccessible::MenuItem, items);
@@ -418,6 +423,96 @@ private slots:
             return names;
         };
         QTRY_VERIFY2(headings().contains("Лабораторная работа№1"), qPrintable(headings().join("|")));
+    }
+
+    void toolbarFromKeyboard()
+    {
+        skin::TsSpeedButton *buttons[] = {Form1->sSpeedButton1, Form1->sSpeedButton2, Form1->sSpeedButton3,
+                                          Form1->sSpeedButton4};
+        Form1->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), Form1);
+        const auto focus = [] { return QApplication::focusWidget(); };
+        const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            QTest::keyClick(static_cast<QWidget *>(nullptr), k, m);
+        };
+        // Along the toolbar, then into the page; and back.
+        buttons[0]->setFocus(Qt::TabFocusReason);
+        for (int i = 1; i < 4; ++i) {
+            key(Qt::Key_Tab);
+            QTRY_COMPARE(focus(), buttons[i]);
+        }
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(focus() && Form1->WebBrowser1->isAncestorOf(focus()));
+        buttons[3]->setFocus(Qt::TabFocusReason);
+        for (int i = 2; i >= 0; --i) {
+            key(Qt::Key_Backtab, Qt::ShiftModifier);
+            QTRY_COMPARE(focus(), buttons[i]);
+        }
+        // A click leaves the focus where it was.
+        View()->setFocus();
+        QTest::mouseClick(buttons[1], Qt::LeftButton);
+        QVERIFY(!buttons[1]->hasFocus());
+
+        // The focus is drawn: the same button looks otherwise without it.
+        buttons[0]->setFocus(Qt::TabFocusReason);
+        const QImage focused = buttons[0]->grab().toImage();
+        View()->setFocus();
+        QVERIFY(focused != buttons[0]->grab().toImage());
+
+        // Enter and Space press the focused button (Back: nothing to go back to).
+        QSignalSpy pressed(buttons[0], &QAbstractButton::clicked);
+        buttons[0]->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Return);
+        key(Qt::Key_Enter, Qt::KeypadModifier);
+        key(Qt::Key_Space);
+        QCOMPARE(pressed.count(), 3);
+        key(Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(pressed.count(), 3);
+    }
+
+    void keysOfTheWindow()
+    {
+        // Alt+Home goes home from the page.
+        QVERIFY(LoadBy([] { Form1->N21Click(); }, 3));
+        Form1->activateWindow();
+        View()->setFocus();
+        QTRY_VERIFY(View()->hasFocus() || View()->focusProxy()->hasFocus());
+        QVERIFY(LoadBy([] { QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Home, Qt::AltModifier); }, 1));
+
+        // F10 takes the menu bar as Alt alone does: the first item chosen,
+        // the arrows moving along it, Escape back to the page.
+        QMenuBar *bar = Form1->MainMenu1;
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_F10);
+        QTRY_COMPARE(QApplication::focusWidget(), bar);
+        QCOMPARE(bar->activeAction(), bar->actions().first());
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Right);
+        QCOMPARE(bar->activeAction(), bar->actions().at(1));
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Down);
+        QTRY_COMPARE(QApplication::activePopupWidget(), Form1->N1);
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Escape); // the menu closes
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(QApplication::focusWidget(), bar);
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Escape); // the bar lets go
+        QVERIFY(!bar->activeAction());
+        QVERIFY(QApplication::focusWidget() && View()->isAncestorOf(QApplication::focusWidget()));
+        // F10 again lets go as well.
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_F10);
+        QCOMPARE(QApplication::focusWidget(), bar);
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_F10);
+        QVERIFY(!bar->activeAction());
+        QVERIFY(QApplication::focusWidget() && View()->isAncestorOf(QApplication::focusWidget()));
+        // Alt alone keeps its own way in and out beside F10's.
+        QTest::keyPress(static_cast<QWidget *>(nullptr), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(static_cast<QWidget *>(nullptr), Qt::Key_Alt, Qt::NoModifier);
+        QCOMPARE(QApplication::focusWidget(), bar);
+        QCOMPARE(bar->activeAction(), bar->actions().first());
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Escape);
+        QVERIFY(QApplication::focusWidget() && View()->isAncestorOf(QApplication::focusWidget()));
+        // An item chosen from the keyboard opens its page; the page has the keys again.
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_F10);
+        QCOMPARE(QApplication::focusWidget(), bar);
+        QVERIFY(LoadBy([] { QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Return); }, 1));
+        QVERIFY(QApplication::focusWidget() && View()->isAncestorOf(QApplication::focusWidget()));
     }
 
     void exitEndsTheProgram()

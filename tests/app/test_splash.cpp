@@ -1,5 +1,6 @@
-// The title window: mouse routing, geometry and drawing, and both ways of
-// leaving it through the real modal display.
+// The title window: mouse and key routing, geometry and drawing, what
+// assistive technology sees, and the ways of leaving it through the real
+// modal display.
 #include "app/pagecatalogue.h"
 #include "app/startup.h"
 #include "app/tform1.h"
@@ -15,6 +16,7 @@
 #include "support/fixturecourse.h"
 #include "support/whentrue.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEngineHistory>
@@ -83,6 +85,30 @@ void ClickButton()
 {
     QTest::mousePress(Host(), Qt::LeftButton, {}, OnButton());
     QTest::mouseRelease(Host(), Qt::LeftButton, {}, OnButton());
+}
+
+// Names of the nodes with `role` below `node`, depth first. Some interfaces
+// are Qt's own classes, whose type information the undefined-behaviour check
+// cannot see from here.
+__attribute__((no_sanitize("vptr"))) void CollectNames(QAccessibleInterface *node, QAccessible::Role role,
+                                                       QStringList &names, int depth = 0)
+{
+    if (!node || depth > 10)
+        return;
+    if (node->role() == role)
+        names << node->text(QAccessible::Name);
+    for (int i = 0; i < node->childCount(); ++i)
+        CollectNames(node->child(i), role, names, depth + 1);
+}
+
+// Shown and active, as the modal display leaves it, with the button focused.
+bool ShowActive()
+{
+    Form2->show();
+    Form2->FormActivate();
+    // The offscreen platform activates a window on its first showing only.
+    QApplication::setActiveWindow(Form2);
+    return QTest::qWaitFor([] { return Form2->SpeedButton1->hasFocus(); }, 5000);
 }
 
 int Form1Activations = 0;
@@ -182,8 +208,8 @@ private slots:
 
     void buttonDrawing()
     {
-        Form2->show();
-        Form2->FormActivate();
+        QVERIFY(ShowActive());
+        Form2->SpeedButton1->clearFocus(); // the focus ring is focusRing's
         using S = windowing::TSpeedButton;
         QCOMPARE(Form2->SpeedButton1->CurrentState(), S::Up);
         QCOMPARE(GrabButton(), ExpectedButton(S::Up));
@@ -202,6 +228,106 @@ private slots:
         QCOMPARE(Host()->cursor().shape(), Qt::ArrowCursor);
         QTest::mouseRelease(Host(), Qt::LeftButton, {}, kOnImage1);
         OpenPressed = 0;
+        Form2->SpeedButton1->setFocus();
+        Form2->hide();
+    }
+
+    void accessibleTree()
+    {
+        // The button has the window's focus before it is first shown.
+        QCOMPARE(Form2->focusWidget(), Form2->SpeedButton1);
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(Form2);
+        QVERIFY(window);
+        QCOMPARE(window->text(QAccessible::Name), QString("Электронный учебник"));
+        QCOMPARE(Form2->windowTitle(), QString("Form2"));
+        QStringList buttons, pictures;
+        CollectNames(window, QAccessible::Button, buttons);
+        CollectNames(window, QAccessible::Graphic, pictures);
+        QCOMPARE(buttons, QStringList("Открыть!"));
+        QCOMPARE(pictures.size(), 2);
+
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(Form2->SpeedButton1);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QVERIFY(button->state().focusable);
+        QAccessibleActionInterface *actions = button->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QVERIFY(ShowActive());
+        QVERIFY(button->state().focused);
+        // A screen reader's press is the button's own release.
+        QSignalSpy calls(Form2->SpeedButton1, &windowing::TSpeedButton::OnMouseUp);
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(calls.count(), 1);
+        QCOMPARE(OpenPressed, 1);
+        QVERIFY(!Form2->isVisible());
+        QVERIFY(!App()->Terminated());
+        OpenPressed = 0;
+    }
+
+    void focusRing()
+    {
+        QVERIFY(ShowActive());
+        const QImage shot = GrabButton();
+        const QImage plain = ExpectedButton(windowing::TSpeedButton::Up);
+        const QRect ring = Form2->SpeedButton1->FocusRing();
+        const QRgb dark = Form2->SpeedButton1->palette().color(QPalette::WindowText).rgb();
+        const QRgb light = Form2->SpeedButton1->palette().color(QPalette::Base).rgb();
+        int onRing = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const bool edge = ring.contains(x, y) &&
+                                  (x == ring.left() || x == ring.right() || y == ring.top() || y == ring.bottom());
+                if (!edge) {
+                    QVERIFY2(shot.pixel(x, y) == plain.pixel(x, y), qPrintable(QString("%1,%2").arg(x).arg(y)));
+                    continue;
+                }
+                ++onRing;
+                QCOMPARE(shot.pixel(x, y), (x + y) % 2 == 0 ? dark : light);
+            }
+        QCOMPARE(onRing, 2 * (ring.width() + ring.height()) - 4);
+        // Without the focus the button is drawn as before.
+        Form2->SpeedButton1->clearFocus();
+        QCOMPARE(GrabButton(), plain);
+        Form2->SpeedButton1->setFocus();
+        Form2->hide();
+    }
+
+    // Keys reach the button through the window's focus.
+    void keyPresses_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("handled");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Ctrl+Space") << int(Qt::Key_Space) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier) << false;
+        QTest::newRow("letter") << int(Qt::Key_O) << int(Qt::NoModifier) << false;
+    }
+    void keyPresses()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, handled);
+        QVERIFY(ShowActive());
+        QSignalSpy calls(Form2->SpeedButton1, &windowing::TSpeedButton::OnMouseUp);
+        const auto k = Qt::Key(key);
+        const auto m = Qt::KeyboardModifiers(modifiers);
+        QTest::keyPress(static_cast<QWidget *>(nullptr), k, m);
+        if (k == Qt::Key_Space && handled) {
+            // Held: drawn pressed, not yet used.
+            QCOMPARE(calls.count(), 0);
+            QCOMPARE(Form2->SpeedButton1->CurrentState(), windowing::TSpeedButton::Down);
+        }
+        QTest::keyRelease(static_cast<QWidget *>(nullptr), k, m);
+        QCOMPARE(calls.count(), handled ? 1 : 0);
+        QCOMPARE(OpenPressed, handled ? 1 : 0);
+        QCOMPARE(Form2->isVisible(), !handled);
+        QVERIFY(!App()->Terminated());
+        QCOMPARE(Form2->SpeedButton1->CurrentState(), windowing::TSpeedButton::Up);
+        OpenPressed = 0;
         Form2->hide();
     }
 
@@ -212,9 +338,10 @@ private slots:
         QSignalSpy splashCloses(Form2, &windowing::TForm::OnClose);
         bool keysLeftItUp = false;
         WhenSplashIsUp([&] {
-            // The main window is blocked meanwhile; keys do nothing here.
-            QTest::keyClick(Form2, Qt::Key_Escape);
-            QTest::keyClick(Form2, Qt::Key_Return);
+            // The main window is blocked meanwhile; keys other than the
+            // button's and the close keys do nothing here.
+            QTest::keyClick(Form2->SpeedButton1, Qt::Key_Tab);
+            QTest::keyClick(Form2->SpeedButton1, Qt::Key_Return, Qt::ControlModifier);
             keysLeftItUp = Form2->ModalResult == 0 && Form2->isVisible() && splashCloses.isEmpty();
             ClickButton();
         });
@@ -261,6 +388,54 @@ private slots:
         // The introduction was still asked for.
         QTRY_COMPARE(browser::ArchiveRegistry::TokenOf(Form1->WebBrowser1->View()->url()),
                      browser::ArchiveRegistry::TokenFor(app::PagePath(1)));
+    }
+
+    // The button from the keyboard leaves the title window as the mouse
+    // does; Escape and Alt+F4 are a close request from outside.
+    void endingByKey_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+        QTest::newRow("Alt+F4") << int(Qt::Key_F4) << int(Qt::AltModifier) << false;
+    }
+    void endingByKey()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, opens);
+        BoxCloser boxes;
+        OpenPressed = 0;
+        bool focused = false;
+        WhenSplashIsUp([&] {
+            WhenTrue([] { return Form2->SpeedButton1->hasFocus(); },
+                     [&] {
+                         focused = Form2->SpeedButton1->hasFocus();
+                         if (!focused) {
+                             Form2->close(); // fails below rather than waiting
+                             return;
+                         }
+                         QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key(key),
+                                         Qt::KeyboardModifiers(modifiers));
+                     });
+        });
+        Form1->show();
+        App()->FocusEntered(Form1);
+        QVERIFY(focused);
+        QCOMPARE(Form2->ModalResult, 2);
+        QVERIFY(!Form2->isVisible());
+        QCOMPARE(OpenPressed, opens ? 1 : 0);
+        if (opens) {
+            QVERIFY(!App()->Terminated());
+            QTRY_COMPARE(browser::ArchiveRegistry::TokenOf(Form1->WebBrowser1->View()->url()),
+                         browser::ArchiveRegistry::TokenFor(app::PagePath(1)));
+        } else {
+            QTRY_VERIFY(App()->Terminated());
+        }
+        QCOMPARE(boxes.texts, QStringList());
     }
 
     void quitWhileSplashIsUp()

@@ -1,6 +1,7 @@
 /* wait_mapped NAME TIMEOUT_MS: prints the id of the first viewable window
    named NAME as soon as it is viewable (polled every 2 ms), for timing a
    click against the moment a window appears; exit 1 on timeout. */
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
@@ -8,27 +9,28 @@
 #include <string.h>
 #include <time.h>
 
-/* The window's name as UTF-8: _NET_WM_NAME, else WM_NAME. */
-static int named(Display *d, Window w, const char *name)
+/* The bytes of a text property, whatever its type, equal NAME. */
+static int property_is(Display *d, Window w, Atom property, const char *name)
 {
     Atom type;
     int format;
     unsigned long count, after;
     unsigned char *value = NULL;
     int same = 0;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
-                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &value) == Success &&
+    if (XGetWindowProperty(d, w, property, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after, &value) ==
+            Success &&
         value) {
-        same = strcmp((const char *)value, name) == 0;
+        same = format == 8 && count == strlen(name) && memcmp(value, name, count) == 0;
         XFree(value);
-        return same;
-    }
-    char *own = NULL;
-    if (XFetchName(d, w, &own) && own) {
-        same = strcmp(own, name) == 0;
-        XFree(own);
     }
     return same;
+}
+
+/* Named NAME by _NET_WM_NAME (UTF-8) or by WM_NAME: a window may show
+   another name than its own text. */
+static int named(Display *d, Window w, const char *name)
+{
+    return property_is(d, w, XInternAtom(d, "_NET_WM_NAME", False), name) || property_is(d, w, XA_WM_NAME, name);
 }
 
 static Window find(Display *d, Window w, const char *name)

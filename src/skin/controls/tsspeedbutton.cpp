@@ -3,6 +3,7 @@
 #include "skin/controls/skinaware.h"
 #include "skin/style/buttonpainting.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace skin {
@@ -10,7 +11,7 @@ namespace skin {
 TsSpeedButton::TsSpeedButton(QWidget *parent) : QToolButton(parent)
 {
     setAutoRaise(true);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     setIconSize(QSize(48, 48));
 }
@@ -23,11 +24,24 @@ void TsSpeedButton::paintEvent(QPaintEvent *event)
         return;
     }
     const bool down = isDown() || isChecked();
-    const SkinState state = buttons::StateOf(isEnabled(), down, underMouse());
+    const SkinState state = buttons::StateOf(isEnabled(), down, underMouse() || hasFocus());
     const QPixmap glyph = icon().pixmap(iconSize(), devicePixelRatio(), isEnabled() ? QIcon::Normal : QIcon::Disabled,
                                         down ? QIcon::On : QIcon::Off);
     QPainter painter(this);
     buttons::DrawGlyphButton(&painter, *skin, section_, state, rect(), glyph);
+    if (hasFocus())
+        buttons::DrawFocusRing(&painter, *skin, section_, state, rect());
+}
+
+void TsSpeedButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        if (!event->isAutoRepeat())
+            click();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
 }
 
 } // namespace skin

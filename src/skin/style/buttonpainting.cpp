@@ -54,6 +54,16 @@ void DrawGlyphButton(QPainter *painter, const SkinPainter &skin, QStringView sec
     painter->drawPixmap(at, glyph);
 }
 
+void DrawFocusRing(QPainter *painter, const SkinPainter &skin, QStringView section, SkinState state, const QRect &rect)
+{
+    QPen pen(skin.FontColor(section, state), 1, Qt::DotLine);
+    painter->save();
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect.adjusted(3, 3, -4, -4));
+    painter->restore();
+}
+
 bool DrawPushButtonPanel(const SkinStyle &style, const QStyleOption *option, QPainter *painter, const QWidget *)
 {
     DrawFace(painter, style.Skin(), PushButton, StateOfOption(option), option->rect);

@@ -15,6 +15,10 @@ SkinState StateOf(bool enabled, bool down, bool hot);
 void DrawGlyphButton(QPainter *painter, const SkinPainter &skin, QStringView section, SkinState state,
                      const QRect &rect, const QPixmap &glyph);
 
+// The keyboard focus on a button drawn with a section: a dotted one-pixel
+// ring inside its rectangle in the section's font colour for the state.
+void DrawFocusRing(QPainter *painter, const SkinPainter &skin, QStringView section, SkinState state, const QRect &rect);
+
 bool DrawPushButtonPanel(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
 bool DrawPushButtonLabel(const SkinStyle &, const QStyleOption *, QPainter *, const QWidget *);
 bool DrawToolButton(const SkinStyle &, const QStyleOptionComplex *, QPainter *, const QWidget *);
