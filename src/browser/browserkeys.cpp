@@ -11,11 +11,12 @@ namespace browser {
 
 namespace {
 
-void Bind(QWidget *scope, const QList<QKeySequence> &keys, const std::function<void()> &command)
+void Bind(QWidget *scope, const QList<QKeySequence> &keys, const std::function<void()> &command,
+          Qt::ShortcutContext context = Qt::WidgetWithChildrenShortcut)
 {
     for (const QKeySequence &key : keys) {
         auto *shortcut = new QShortcut(key, scope);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setContext(context);
         QObject::connect(shortcut, &QShortcut::activated, scope, command);
     }
 }
@@ -34,16 +35,20 @@ void Discarding(void (TWebBrowser::*move)(), TWebBrowser &browser)
 void InstallBrowserKeys(TWebBrowser &browser, QWebEngineView *view)
 {
     TWebBrowser *b = &browser;
-    Bind(b, {QKeySequence::Find}, [b] { b->OpenFind(); });
-    Bind(b, {QKeySequence(Qt::Key_F3)}, [b] { b->FindNext(); });
-    Bind(b, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [b] { b->FindPrevious(); });
-    Bind(b, {QKeySequence::Print}, [b] { b->Print(); });
+    // Anywhere in the window: a toolbar button with the keyboard focus, or a
+    // window just activated whose focus has not reached the page yet, still
+    // finds, prints and zooms.
+    constexpr Qt::ShortcutContext window = Qt::WindowShortcut;
+    Bind(b, {QKeySequence::Find}, [b] { b->OpenFind(); }, window);
+    Bind(b, {QKeySequence(Qt::Key_F3)}, [b] { b->FindNext(); }, window);
+    Bind(b, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [b] { b->FindPrevious(); }, window);
+    Bind(b, {QKeySequence::Print}, [b] { b->Print(); }, window);
     Bind(b,
          {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)},
-         [b] { b->ZoomIn(); });
-    Bind(b, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [b] { b->ZoomOut(); });
-    Bind(b, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [b] { b->ZoomReset(); });
+         [b] { b->ZoomIn(); }, window);
+    Bind(b, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [b] { b->ZoomOut(); }, window);
+    Bind(b, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [b] { b->ZoomReset(); }, window);
     // In the page only: in the find bar these keys edit the text.
     Bind(view, {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)},
          [b] { Discarding(&TWebBrowser::GoBack, *b); });
