@@ -1,9 +1,14 @@
 #include "windowing/nativewindow.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QRect>
 #include <QWindow>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -16,6 +21,8 @@ namespace windowing::native {
 namespace {
 
 // _NET_WM_MOVERESIZE directions
+constexpr quint32 kSizeTopLeft = 0; // then clockwise to kSizeLeft = 7
+constexpr quint32 kMove = 8;
 constexpr quint32 kSizeKeyboard = 9;
 constexpr quint32 kMoveKeyboard = 10;
 constexpr quint32 kCancel = 11;
@@ -90,12 +97,13 @@ bool DisplayOpens()
         platform.startsWith("xcb") || (platform.isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
     if (!x11 || qEnvironmentVariableIsEmpty("DISPLAY"))
         return true; // not ours to judge
-    EndDisplayProbe();
+    // The new connection first: an earlier probe may be the server's only client.
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c) != 0) {
         xcb_disconnect(c);
         return false;
     }
+    EndDisplayProbe();
     g_probe = c;
     return true;
 }
@@ -107,10 +115,68 @@ void EndDisplayProbe()
     g_probe = nullptr;
 }
 
+bool WaylandDisplayOpens()
+{
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    if (platforms.entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty())
+        return false;
+    QByteArray path = qgetenv("WAYLAND_DISPLAY");
+    if (path.isEmpty())
+        path = "wayland-0";
+    if (!path.startsWith('/')) {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty())
+            return false;
+        path = runtime + '/' + path;
+    }
+    sockaddr_un address{};
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool opens = connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    close(fd);
+    return opens;
+}
+
 bool WindowManagerMovesWindows()
 {
     xcb_connection_t *c = Connection();
     return c && Contains(Atoms(c, Root(c), Atom(c, "_NET_SUPPORTED")), Atom(c, "_NET_WM_MOVERESIZE"));
+}
+
+quint32 Direction(Qt::Edges edges)
+{
+    // Clockwise from the top-left corner, as the protocol numbers them.
+    const Qt::Edges order[] = {Qt::TopEdge | Qt::LeftEdge,     Qt::TopEdge,    Qt::TopEdge | Qt::RightEdge,
+                               Qt::RightEdge,                  Qt::BottomEdge | Qt::RightEdge,
+                               Qt::BottomEdge,                 Qt::BottomEdge | Qt::LeftEdge,
+                               Qt::LeftEdge};
+    for (quint32 i = 0; i < std::size(order); ++i) {
+        if (order[i] == edges)
+            return kSizeTopLeft + i;
+    }
+    return kMove;
+}
+
+bool StartMoveResize(QWindow *window, Qt::Edges edges)
+{
+    xcb_connection_t *c = Connection();
+    if (!c || !window || !WindowManagerMovesWindows())
+        return false;
+    const auto pointer = Pointer(c);
+    if (!pointer)
+        return false;
+    // The pointer's own position, not one mapped through a window that has
+    // just been moved: the manager measures the move from it.
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    SendToRoot(c, xcb_window_t(window->winId()), Atom(c, "_NET_WM_MOVERESIZE"),
+               {quint32(pointer->root_x), quint32(pointer->root_y), edges ? Direction(edges) : kMove, 1,
+                kSourceApplication});
+    return true;
 }
 
 bool StartKeyboardMoveResize(QWindow *window, bool resize)
@@ -138,6 +204,28 @@ void CancelMoveResize(QWindow *window)
     SendToRoot(c, xcb_window_t(window->winId()), Atom(c, "_NET_WM_MOVERESIZE"), {0, 0, kCancel, 0, kSourceApplication});
 }
 
+bool KeyboardTakenByWindowManager(QWindow *window)
+{
+    xcb_connection_t *c = Connection();
+    if (!c || !window)
+        return true;
+    // A grab of our own succeeds only while nobody else holds the keyboard.
+    Reply<xcb_grab_keyboard_reply_t> grab(
+        xcb_grab_keyboard_reply(c,
+                                xcb_grab_keyboard(c, 0, xcb_window_t(window->winId()), XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr),
+        &std::free);
+    if (!grab)
+        return true;
+    if (grab->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        return false;
+    }
+    return true;
+}
+
 bool LeftButtonHeld()
 {
     xcb_connection_t *c = Connection();
@@ -145,6 +233,33 @@ bool LeftButtonHeld()
         return false;
     const auto pointer = Pointer(c);
     return pointer && (pointer->mask & XCB_BUTTON_MASK_1);
+}
+
+bool WindowSystemKeepsState(const char *netState)
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        return true;
+    xcb_connection_t *c = Connection();
+    return c && Contains(Atoms(c, Root(c), Atom(c, "_NET_SUPPORTED")), Atom(c, netState));
+}
+
+bool ShownOnScreen(QWindow *window)
+{
+    xcb_connection_t *c = Connection();
+    if (!c || !window)
+        return false;
+    const auto id = xcb_window_t(window->winId());
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr), &std::free);
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        return false;
+    const xcb_atom_t wmState = Atom(c, "WM_STATE");
+    Reply<xcb_get_property_reply_t> state(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, wmState, wmState, 0, 2), nullptr), &std::free);
+    constexpr quint32 kIconicState = 3;
+    if (!state || state->format != 32 || xcb_get_property_value_length(state.get()) < 4)
+        return true; // no manager set it: nobody made the window iconic
+    return *static_cast<const quint32 *>(xcb_get_property_value(state.get())) != kIconicState;
 }
 
 bool SetScreenGeometry(QWindow *window, const QRect &pixels)
