@@ -1,7 +1,9 @@
 #include "windowing/nativewindow.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QLibraryInfo>
 #include <QRect>
 #include <QWindow>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace windowing::native {
@@ -88,7 +91,165 @@ Reply<xcb_query_pointer_reply_t> Pointer(xcb_connection_t *c)
                                             &std::free);
 }
 
+std::string WindowManagerName(xcb_connection_t *c)
+{
+    const auto Window = [c](xcb_window_t of) -> xcb_window_t {
+        Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(
+                c, xcb_get_property(c, 0, of, Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr),
+            &std::free);
+        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+            return XCB_WINDOW_NONE;
+        return *static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
+    };
+    const xcb_window_t check = Window(Root(c));
+    if (check == XCB_WINDOW_NONE)
+        return {};
+    Reply<xcb_get_property_reply_t> name(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, check, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"), 0, 64), nullptr),
+        &std::free);
+    if (!name || name->format != 8)
+        return {};
+    return std::string(static_cast<const char *>(xcb_get_property_value(name.get())),
+                       size_t(xcb_get_property_value_length(name.get())));
+}
+
+std::vector<xcb_keycode_t> KeycodesOf(xcb_connection_t *c, std::initializer_list<xcb_keysym_t> symbols)
+{
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
+    Reply<xcb_get_keyboard_mapping_reply_t> reply(
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr),
+        &std::free);
+    std::vector<xcb_keycode_t> codes;
+    if (!reply || reply->keysyms_per_keycode == 0)
+        return codes;
+    const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(reply.get());
+    const int per = reply->keysyms_per_keycode;
+    const int total = xcb_get_keyboard_mapping_keysyms_length(reply.get());
+    for (int code = 0; code < count && (code + 1) * per <= total; ++code) {
+        for (int i = 0; i < per; ++i) {
+            if (std::find(symbols.begin(), symbols.end(), syms[code * per + i]) != symbols.end()) {
+                codes.push_back(xcb_keycode_t(first + code));
+                break;
+            }
+        }
+    }
+    return codes;
+}
+
+// The keys held as a KeymapNotify reports them (keycodes 8 to 255).
+bool AnyHeld(const xcb_keymap_notify_event_t &keymap, const std::vector<xcb_keycode_t> &codes)
+{
+    return std::any_of(codes.begin(), codes.end(), [&](xcb_keycode_t code) {
+        return code >= 8 && (keymap.keys[code / 8 - 1] >> (code % 8)) & 1;
+    });
+}
+
+// A manager's key binding grabs the keyboard on the focused window: focus
+// goes out and in with the grab mode, and the keys held then follow in a
+// KeymapNotify; the grab ends with focus back in with the ungrab mode.
+class MenuKeyWatch : public QAbstractNativeEventFilter {
+public:
+    static MenuKeyWatch &Instance()
+    {
+        static auto *watch = [] {
+            auto *w = new MenuKeyWatch;
+            qGuiApp->installNativeEventFilter(w);
+            return w;
+        }();
+        return *watch;
+    }
+
+    void Add(QWindow *window, std::function<void()> taken)
+    {
+        std::erase_if(watched_, [&](const Watched &w) { return !w.window || w.window == window; });
+        watched_.push_back({window, xcb_window_t(window->winId()), std::move(taken)});
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_FOCUS_IN: FocusIn(*reinterpret_cast<const xcb_focus_in_event_t *>(event)); break;
+        case XCB_KEYMAP_NOTIFY: Keymap(*reinterpret_cast<const xcb_keymap_notify_event_t *>(event)); break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    struct Watched {
+        QPointer<QWindow> window;
+        xcb_window_t id;
+        std::function<void()> taken;
+    };
+
+    Watched *Find(xcb_window_t id)
+    {
+        for (Watched &w : watched_) {
+            if (w.window && w.id == id)
+                return &w;
+        }
+        return nullptr;
+    }
+
+    void FocusIn(const xcb_focus_in_event_t &focus)
+    {
+        if (focus.detail == XCB_NOTIFY_DETAIL_POINTER || !Find(focus.event))
+            return;
+        if (focus.mode == XCB_NOTIFY_MODE_GRAB) {
+            grabbedOn_ = focus.event;
+            taken_ = XCB_WINDOW_NONE;
+        } else if (focus.mode == XCB_NOTIFY_MODE_UNGRAB && taken_ == focus.event) {
+            taken_ = XCB_WINDOW_NONE;
+            if (Watched *w = Find(focus.event))
+                w->taken();
+        }
+    }
+
+    void Keymap(const xcb_keymap_notify_event_t &keymap)
+    {
+        const xcb_window_t on = grabbedOn_;
+        grabbedOn_ = XCB_WINDOW_NONE;
+        xcb_connection_t *c = Connection();
+        if (on == XCB_WINDOW_NONE || !c)
+            return;
+        if (spaces_.empty()) {
+            spaces_ = KeycodesOf(c, {0x20}); // XK_space
+            alts_ = KeycodesOf(c, {0xffe9, 0xffea}); // XK_Alt_L, XK_Alt_R
+        }
+        if (AnyHeld(keymap, spaces_) && AnyHeld(keymap, alts_) && WindowManagerName(c) == "Mutter")
+            taken_ = on;
+    }
+
+    std::vector<Watched> watched_;
+    xcb_window_t grabbedOn_ = XCB_WINDOW_NONE;
+    xcb_window_t taken_ = XCB_WINDOW_NONE;
+    std::vector<xcb_keycode_t> spaces_, alts_;
+};
+
 } // namespace
+
+void WatchWindowMenuKey(QWindow *window, std::function<void()> taken)
+{
+    xcb_connection_t *c = Connection();
+    if (!c || !window)
+        return;
+    // The keys held at the grab come only to a window that asks for them.
+    const auto id = xcb_window_t(window->winId());
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr), &std::free);
+    if (!attributes)
+        return;
+    const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_KEYMAP_STATE | XCB_EVENT_MASK_FOCUS_CHANGE;
+    xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    MenuKeyWatch::Instance().Add(window, std::move(taken));
+}
 
 bool DisplayOpens()
 {

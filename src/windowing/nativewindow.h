@@ -2,6 +2,8 @@
 
 #include <Qt>
 
+#include <functional>
+
 class QRect;
 class QWindow;
 
@@ -49,6 +51,11 @@ bool WindowSystemKeepsState(const char *netState);
 // The window is still shown on screen (mapped and not iconic in WM_STATE):
 // a minimise the window manager ignored. False where nobody can tell.
 bool ShownOnScreen(QWindow *window);
+
+// Calls `taken` when the window manager took Alt+Space from the window and
+// opens no window menu of its own (mutter run without a shell grabs the key
+// for a menu only the shell draws); the window must be shown.
+void WatchWindowMenuKey(QWindow *window, std::function<void()> taken);
 
 // Places the window at screen pixels, which the window's own (scaled)
 // coordinates cannot always name; false where there is no such call.

@@ -30,7 +30,9 @@ tiling=false
 case "$mode" in
   bare) ;;
   openbox) openbox >/dev/null 2>&1 & ;;
-  xfwm4) xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 & ;;
+  # xfwm4 reads its settings over a session bus: a private one, and a home
+  # of its own in the scratch folder.
+  xfwm4) HOME=$SMOKE_WORK dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 & ;;
   mutter) mutter --x11 --replace --sm-disable >/dev/null 2>&1 & ;;
   metacity) metacity --replace --sm-disable >/dev/null 2>&1 & ;;
   icewm) icewm >/dev/null 2>&1 & ;;

@@ -227,6 +227,7 @@ bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease: return Release(static_cast<QMouseEvent *>(event));
     case QEvent::MouseButtonDblClick: return DoubleClicked(static_cast<QMouseEvent *>(event));
     case QEvent::Leave: SetHovered(QStyle::SC_None); break;
+    case QEvent::Show: WatchMenuKey(); break;
     case QEvent::Resize: UpdateShape(); break;
     case QEvent::WindowStateChange: UpdateFrameShown(); RepaintTitle(); break;
     case QEvent::WindowTitleChange:
@@ -612,6 +613,20 @@ void WindowFrame::ToggleFullScreen()
     if (QScreen *screen = window_->screen(); screen && !keeps)
         window_->setGeometry(screen->geometry());
     window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
+}
+
+void WindowFrame::WatchMenuKey()
+{
+    if (!systemMenu_ || menuKeyWatched_)
+        return;
+    menuKeyWatched_ = true;
+    windowing::native::WatchWindowMenuKey(window_->windowHandle(), [frame = QPointer<WindowFrame>(this)] {
+        // After the manager has let go of the keyboard.
+        QTimer::singleShot(0, frame, [frame] {
+            if (frame && frame->systemMenu_)
+                frame->systemMenu_->PopupFromKeyboard();
+        });
+    });
 }
 
 void WindowFrame::UpdateFrameShown()

@@ -97,6 +97,7 @@ private:
     void Act(QStyle::SubControl control);
     void UpdateShape();
     void UpdateFrameShown();
+    void WatchMenuKey();
     void RepaintTitle();
     void KeepNormalGeometry();
     void LeaveEnlarged();
@@ -123,6 +124,7 @@ private:
     SystemMenu *systemMenu_ = nullptr;
     QAction *fullScreen_ = nullptr;
     bool frameShown_ = true;
+    bool menuKeyWatched_ = false;
 
     Drag drag_ = Drag::None;
     Qt::Edges dragEdges_;
