@@ -71,7 +71,7 @@ splash_at() { [ "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH
 gone() { ! "$wait_mapped" "$1" 0 >/dev/null; }
 geom() { xdotool getwindowgeometry --shell "$main" | awk -F= '/^(X|Y|WIDTH|HEIGHT)=/ { v[n++] = $2 } END { print v[0], v[1], v[2], v[3] }'; }
 popups() { search --onlyvisible --classname textbook | wc -l; }
-net_state() { xprop -id "$main" _NET_WM_STATE 2>/dev/null || true; }
+net_state() { xprop -id "$main" _NET_WM_STATE 2>/dev/null | grep = || true; }
 # Maximised is the manager's maximised state and never full screen; without
 # a manager, the whole screen.
 maximized() {
