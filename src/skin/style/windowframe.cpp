@@ -201,18 +201,12 @@ Qt::Edges WindowFrame::EdgesAt(QPoint pos) const
 
 bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != window_) {
-        // Full screen: an Escape that no shortcut of the window took leaves it.
-        if (event->type() != QEvent::KeyPress || !window_ || !window_->isFullScreen() ||
-            static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape ||
-            static_cast<QKeyEvent *>(event)->modifiers() != Qt::NoModifier)
-            return false;
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || widget->window() != window_)
-            return false;
+    if (event->type() == QEvent::KeyPress && LeavesFullScreen(watched, static_cast<QKeyEvent *>(event))) {
         ToggleFullScreen();
         return true;
     }
+    if (watched != window_)
+        return false;
     if (keyboardDrag_ && TakenByKeyboardDrag(event))
         return true;
     switch (event->type()) {
@@ -236,6 +230,16 @@ bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
     default: break;
     }
     return false;
+}
+
+bool WindowFrame::LeavesFullScreen(QObject *watched, const QKeyEvent *key) const
+{
+    // Full screen: an Escape that no shortcut of the window took (the find
+    // bar's, while it is open) leaves it.
+    if (!window_ || !window_->isFullScreen() || key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+        return false;
+    const auto *widget = qobject_cast<const QWidget *>(watched);
+    return widget && widget->window() == window_;
 }
 
 bool WindowFrame::TakenByKeyboardDrag(QEvent *event)

@@ -81,6 +81,7 @@ private:
     // While the keyboard moves or sizes the window the mouse only follows
     // or ends that; true when the event is used up so.
     bool TakenByKeyboardDrag(QEvent *event);
+    bool LeavesFullScreen(QObject *watched, const QKeyEvent *key) const;
     bool MouseMoved(QMouseEvent *event);
     bool DoubleClicked(QMouseEvent *event);
     void Press(QMouseEvent *event);
