@@ -320,13 +320,31 @@ if [ "$mode" = bare ]; then
   done
   say "at scale 1.5 and 2 the title window is 835x610 at 101,74 and its button works"
 
-  # A display that names no server.
+  # On a Wayland desktop with an X server at hand the reader runs on X.
+  XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=no-such-wayland-display "$exe" 2>>"$SMOKE_WORK/stderr" &
+  pid=$!
+  "$wait_mapped" Form2 20000 >/dev/null || fail "with WAYLAND_DISPLAY set the title window did not appear on X"
+  xdotool mousemove 497 498 click 1
+  until_long gone Form2 || fail "with WAYLAND_DISPLAY set the click on the button was lost"
+  main=$("$wait_mapped" 'Электронный учебник' 5000) || fail "with WAYLAND_DISPLAY set no main window on X"
+  close_reader
+  say "with WAYLAND_DISPLAY set and an X server at hand the reader runs on X"
+
+  # Displays that cannot be used: the start-up failure text and code 1,
+  # never Qt's own abort.
   n=4242; while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  out=$(DISPLAY=:$n "$exe" 2>&1) && rc=0 || rc=$?
-  [ "$rc" -eq 1 ] || fail "DISPLAY=:$n with no server gave code $rc"
-  case "$out" in
-    "Application Error: Exception EInvalidOperation in module textbook at "*"Cannot open display \":$n\"."*) ;;
-    *) fail "DISPLAY=:$n with no server: $out" ;;
-  esac
-  say "a display with no server: the start-up failure text, code 1"
+  while read env expected; do # unescaped: "\ " joins two settings
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$SMOKE_WORK" $env "$exe" 2>&1) && rc=0 || rc=$?
+    [ "$rc" -eq 1 ] || fail "$env gave code $rc"
+    case "$out" in
+      "Application Error: Exception EInvalidOperation in module textbook at "*"$expected"*) ;;
+      *) fail "$env: $out" ;;
+    esac
+  done <<EOF2
+DISPLAY=:$n Cannot open display ":$n".
+WAYLAND_DISPLAY=no-such-wayland-display Cannot open Wayland display "no-such-wayland-display".
+DISPLAY=:$n\ WAYLAND_DISPLAY=no-such-wayland-display Cannot open Wayland display "no-such-wayland-display".
+QT_QPA_PLATFORM=wayland\ WAYLAND_DISPLAY=no-such-wayland-display Cannot open Wayland display "no-such-wayland-display".
+EOF2
+  say "a display with no server, X11 or Wayland: the start-up failure text, code 1"
 fi
