@@ -32,9 +32,8 @@ bool DisplayNamed()
 bool WaylandChosen()
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    return platform.startsWith("wayland") ||
-           (platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") &&
-            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+    return platform.startsWith("wayland") || (platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") &&
+                                              !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
 }
 
 } // namespace

@@ -106,8 +106,8 @@ std::string WindowManagerName(xcb_connection_t *c)
     if (check == XCB_WINDOW_NONE)
         return {};
     Reply<xcb_get_property_reply_t> name(
-        xcb_get_property_reply(
-            c, xcb_get_property(c, 0, check, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"), 0, 64), nullptr),
+        xcb_get_property_reply(c, xcb_get_property(c, 0, check, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"), 0, 64),
+                               nullptr),
         &std::free);
     if (!name || name->format != 8)
         return {};
@@ -142,9 +142,8 @@ std::vector<xcb_keycode_t> KeycodesOf(xcb_connection_t *c, std::initializer_list
 // The keys held as a KeymapNotify reports them (keycodes 8 to 255).
 bool AnyHeld(const xcb_keymap_notify_event_t &keymap, const std::vector<xcb_keycode_t> &codes)
 {
-    return std::any_of(codes.begin(), codes.end(), [&](xcb_keycode_t code) {
-        return code >= 8 && (keymap.keys[code / 8 - 1] >> (code % 8)) & 1;
-    });
+    return std::any_of(codes.begin(), codes.end(),
+                       [&](xcb_keycode_t code) { return code >= 8 && (keymap.keys[code / 8 - 1] >> (code % 8)) & 1; });
 }
 
 // A manager's key binding grabs the keyboard on the focused window: focus
@@ -219,7 +218,7 @@ private:
         if (on == XCB_WINDOW_NONE || !c)
             return;
         if (spaces_.empty()) {
-            spaces_ = KeycodesOf(c, {0x20}); // XK_space
+            spaces_ = KeycodesOf(c, {0x20});         // XK_space
             alts_ = KeycodesOf(c, {0xffe9, 0xffea}); // XK_Alt_L, XK_Alt_R
         }
         if (AnyHeld(keymap, spaces_) && AnyHeld(keymap, alts_) && WindowManagerName(c) == "Mutter")
@@ -312,10 +311,9 @@ bool WindowManagerMovesWindows()
 quint32 Direction(Qt::Edges edges)
 {
     // Clockwise from the top-left corner, as the protocol numbers them.
-    const Qt::Edges order[] = {Qt::TopEdge | Qt::LeftEdge,     Qt::TopEdge,    Qt::TopEdge | Qt::RightEdge,
-                               Qt::RightEdge,                  Qt::BottomEdge | Qt::RightEdge,
-                               Qt::BottomEdge,                 Qt::BottomEdge | Qt::LeftEdge,
-                               Qt::LeftEdge};
+    const Qt::Edges order[] = {
+        Qt::TopEdge | Qt::LeftEdge,     Qt::TopEdge,    Qt::TopEdge | Qt::RightEdge,   Qt::RightEdge,
+        Qt::BottomEdge | Qt::RightEdge, Qt::BottomEdge, Qt::BottomEdge | Qt::LeftEdge, Qt::LeftEdge};
     for (quint32 i = 0; i < std::size(order); ++i) {
         if (order[i] == edges)
             return kSizeTopLeft + i;
@@ -334,9 +332,9 @@ bool StartMoveResize(QWindow *window, Qt::Edges edges)
     // The pointer's own position, not one mapped through a window that has
     // just been moved: the manager measures the move from it.
     xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-    SendToRoot(c, xcb_window_t(window->winId()), Atom(c, "_NET_WM_MOVERESIZE"),
-               {quint32(pointer->root_x), quint32(pointer->root_y), edges ? Direction(edges) : kMove, 1,
-                kSourceApplication});
+    SendToRoot(
+        c, xcb_window_t(window->winId()), Atom(c, "_NET_WM_MOVERESIZE"),
+        {quint32(pointer->root_x), quint32(pointer->root_y), edges ? Direction(edges) : kMove, 1, kSourceApplication});
     return true;
 }
 

@@ -95,10 +95,7 @@ WindowFrame *WindowFrame::Of(const QWidget *window)
     return window ? window->findChild<WindowFrame *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-QMargins WindowFrame::Margins() const
-{
-    return frameShown_ ? borders_ + QMargins(0, titleHeight_, 0, 0) : QMargins();
-}
+QMargins WindowFrame::Margins() const { return frameShown_ ? borders_ + QMargins(0, titleHeight_, 0, 0) : QMargins(); }
 
 QRect WindowFrame::TitleBarRect() const
 {
@@ -223,7 +220,10 @@ bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Leave: SetHovered(QStyle::SC_None); break;
     case QEvent::Show: WatchMenuKey(); break;
     case QEvent::Resize: UpdateShape(); break;
-    case QEvent::WindowStateChange: UpdateFrameShown(); RepaintTitle(); break;
+    case QEvent::WindowStateChange:
+        UpdateFrameShown();
+        RepaintTitle();
+        break;
     case QEvent::WindowTitleChange:
     case QEvent::WindowIconChange:
     case QEvent::ActivationChange: RepaintTitle(); break;
