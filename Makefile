@@ -12,7 +12,7 @@ BUILD := build-$(subst $(comma),-,$(SANITIZE))
 endif
 
 
-.PHONY: all deps build run test bench fuzz soak clean package package-check format tidy check-style
+.PHONY: all deps build run test check-desktops bench fuzz soak clean package package-check format tidy check-style
 
 all: build
 
@@ -30,6 +30,11 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j 2
+
+# The window manners under every window manager tried (a table; a few minutes).
+check-desktops: build
+	@scripts/install-deps desktops
+	tests/smoke/check_desktops.sh $(BUILD)
 
 # The screen figures need a screen of their own: a wide Xvfb without a window manager.
 BENCH_XVFB = xvfb-run -a -s "-screen 0 1920x1200x24"

@@ -8,6 +8,7 @@
 int main(int argc, char **argv)
 {
     app::PrepareProcess();
+    app::ChoosePlatform();
     if (const auto problem = app::DisplayProblem())
         return app::ReportNoDisplay(argc > 0 ? argv[0] : "textbook", *problem);
 

@@ -10,6 +10,11 @@ namespace app {
 // schemes of the browser component, engine flags, shared GL contexts.
 void PrepareProcess();
 
+// On a Wayland desktop the reader runs on its X server when one is
+// reachable: the title window's place, the self-drawn frame and the modal
+// gate need X11. A platform the user chose (QT_QPA_PLATFORM) is kept.
+void ChoosePlatform();
+
 // What keeps the windows from being shown: no display named, or one that
 // cannot be opened; nothing when the display is there.
 std::optional<QString> DisplayProblem();

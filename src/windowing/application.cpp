@@ -63,6 +63,9 @@ void TApplication::RegisterForm(TForm *form, std::function<void()> resetRef)
     forms_.push_back({form, std::move(resetRef)});
     if (!mainForm_) {
         mainForm_ = form;
+        // The program's one task-bar button carries the application title;
+        // task bars show a window's icon name where it has one.
+        form->setWindowIconText(title_);
         form->winId(); // the main window gets its native window at once, hidden
     }
 }

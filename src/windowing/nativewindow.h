@@ -1,5 +1,9 @@
 #pragma once
 
+#include <Qt>
+
+#include <functional>
+
 class QRect;
 class QString;
 class QWindow;
@@ -16,17 +20,43 @@ namespace windowing::native {
 bool DisplayOpens();
 // Closes what DisplayOpens left open; once the application has its connection.
 void EndDisplayProbe();
+// True when the Wayland display named by the environment accepts a
+// connection and Qt has its Wayland platform plugin; without either, Qt
+// would abort.
+bool WaylandDisplayOpens();
 
 // The window manager running now says it offers the move/resize protocol.
 bool WindowManagerMovesWindows();
+// Asks the window manager to move the window (no edges) or resize it by
+// `edges` with the left button held, from where the pointer is now; false
+// where the manager offers no such move (the caller moves it then).
+bool StartMoveResize(QWindow *window, Qt::Edges edges);
 // Asks the window manager for a move or resize driven by keys and pointer,
 // with no button held (the system menu's Move and Size).
 bool StartKeyboardMoveResize(QWindow *window, bool resize);
 // Ends a move or resize the window manager runs for the window.
 void CancelMoveResize(QWindow *window);
+// The window manager takes the keyboard after StartKeyboardMoveResize:
+// false when the keyboard is still free for the program to grab (a manager
+// that runs the keyboard move as a pointer move, ending on the next release).
+bool KeyboardTakenByWindowManager(QWindow *window);
 // The left button as the display sees it now, also while another client
 // holds the pointer.
 bool LeftButtonHeld();
+
+// Whether the window system keeps a window state ("_NET_WM_STATE_MAXIMIZED_VERT",
+// "_NET_WM_STATE_FULLSCREEN") itself, so that the program asks only for the
+// state and sets no geometry of its own: under X11 the running window
+// manager says so; other window systems always do.
+bool WindowSystemKeepsState(const char *netState);
+// The window is still shown on screen (mapped and not iconic in WM_STATE):
+// a minimise the window manager ignored. False where nobody can tell.
+bool ShownOnScreen(QWindow *window);
+
+// Calls `taken` when the window manager took Alt+Space from the window and
+// opens no window menu of its own (mutter run without a shell grabs the key
+// for a menu only the shell draws); the window must be shown.
+void WatchWindowMenuKey(QWindow *window, std::function<void()> taken);
 
 // Places the window at screen pixels, which the window's own (scaled)
 // coordinates cannot always name; false where there is no such call.

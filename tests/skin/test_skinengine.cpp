@@ -387,6 +387,58 @@ private slots:
         QTRY_COMPARE(closes, 1);
     }
 
+    // F11: full screen shows the page alone (no border, no title); the way
+    // back gives the frame and the normal geometry again. Full screen counts
+    // as maximised for the size button, Restore and the system menu.
+    void fullScreenHidesTheFrame_data()
+    {
+        QTest::addColumn<QString>("back");
+        QTest::newRow("F11 again") << QStringLiteral("F11");
+        QTest::newRow("Escape") << QStringLiteral("Escape");
+        QTest::newRow("size button's toggle") << QStringLiteral("toggle");
+        QTest::newRow("Восстановить") << QStringLiteral("restore");
+    }
+    void fullScreenHidesTheFrame()
+    {
+        QFETCH(QString, back);
+        auto manager = makeManager(embeddedPackage());
+        FixtureForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        skin::WindowFrame *frame = skin::WindowFrame::Of(&form);
+        const QRect normal = form.geometry();
+        const QMargins framed = form.contentsMargins();
+        QVERIFY(!framed.isNull());
+
+        QTest::keyClick(&form, Qt::Key_F11);
+        QTRY_VERIFY(form.isFullScreen());
+        QTRY_COMPARE(form.geometry(), form.screen()->geometry());
+        QCOMPARE(form.contentsMargins(), QMargins());
+        QVERIFY(frame->TitleBarRect().isEmpty());
+        QVERIFY(frame->Enlarged());
+        QVERIFY(!frame->IsResizable());
+        QMenu *menu = frame->WindowMenu()->Menu();
+        frame->WindowMenu()->PopupFromKeyboard();
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(menu->actions().first()->isEnabled()); // Восстановить
+        QVERIFY(!menu->actions().at(4)->isEnabled());  // Развернуть
+        menu->hide();
+
+        if (back == u"F11")
+            QTest::keyClick(&form, Qt::Key_F11);
+        else if (back == u"Escape")
+            QTest::keyClick(&form, Qt::Key_Escape);
+        else if (back == u"toggle")
+            frame->ToggleMaximized();
+        else
+            frame->Restore();
+        QTRY_VERIFY(!form.isFullScreen());
+        QVERIFY(!form.isMaximized());
+        QTRY_COMPARE(form.geometry(), normal);
+        QCOMPARE(form.contentsMargins(), framed);
+        QVERIFY(!frame->TitleBarRect().isEmpty());
+    }
+
     // Move from the system menu where no window manager answers: the window
     // follows the pointer with no button held until a click; Escape puts it back.
     void systemMenuMoveFollowsThePointer()

@@ -3,6 +3,7 @@
 #include "skin/style/windowframe.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
@@ -54,10 +55,12 @@ QMenu *SystemMenu::Menu()
 void SystemMenu::UpdateItems()
 {
     const QWidget *window = frame_->Window();
-    const bool maximized = window->isMaximized(), minimized = window->isMinimized();
+    const bool maximized = frame_->Enlarged(), minimized = window->isMinimized();
+    // A Wayland client can neither move itself nor place the pointer.
+    const bool placesItself = !QGuiApplication::platformName().startsWith(u"wayland");
     restore_->setEnabled(maximized || minimized);
-    move_->setEnabled(!maximized && !minimized);
-    size_->setEnabled(frame_->IsResizable() && !minimized);
+    move_->setEnabled(placesItself && !maximized && !minimized);
+    size_->setEnabled(placesItself && frame_->IsResizable() && !minimized);
     minimize_->setEnabled(frame_->CanMinimize() && !minimized);
     maximize_->setEnabled(frame_->CanMaximize() && !maximized);
     close_->setEnabled(frame_->CanClose());

@@ -3,6 +3,7 @@
 #include "skin/style/systemmenu.h"
 #include "windowing/nativewindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -19,6 +20,12 @@ constexpr int DefaultTitleHeight = 24;
 constexpr int CornerGrip = 12; // corners resize both ways this far along the edges
 constexpr int ButtonWatchMs = 20;
 constexpr int KeyStep = 8; // pixels per arrow key in a keyboard move
+// How long a window manager may take to answer a minimise, or to take the
+// keys for a keyboard move, before the program takes it as ignored.
+constexpr int MinimizeAnswerMs = 400;
+constexpr int KeyboardAnswerMs = 200;
+constexpr const char *MaximizedState = "_NET_WM_STATE_MAXIMIZED_VERT";
+constexpr const char *FullScreenState = "_NET_WM_STATE_FULLSCREEN";
 
 constexpr QStyle::SubControl CaptionButtons[] = {QStyle::SC_TitleBarCloseButton, QStyle::SC_TitleBarMaxButton,
                                                  QStyle::SC_TitleBarNormalButton, QStyle::SC_TitleBarMinButton};
@@ -61,11 +68,19 @@ WindowFrame::WindowFrame(QWidget *window, std::shared_ptr<const SkinPainter> ski
     });
     if (flags & Qt::WindowSystemMenuHint)
         systemMenu_ = new SystemMenu(this);
+    if (flags & Qt::WindowMaximizeButtonHint) {
+        fullScreen_ = new QAction(this);
+        fullScreen_->setShortcut(QKeySequence(Qt::Key_F11));
+        fullScreen_->setShortcutContext(Qt::WindowShortcut);
+        connect(fullScreen_, &QAction::triggered, this, &WindowFrame::ToggleFullScreen);
+        window->addAction(fullScreen_);
+    }
     UpdateShape();
 }
 
 WindowFrame::~WindowFrame()
 {
+    qApp->removeEventFilter(this);
     if (window_) {
         window_->removeEventFilter(this);
         window_->setMouseTracking(hadMouseTracking_);
@@ -80,11 +95,11 @@ WindowFrame *WindowFrame::Of(const QWidget *window)
     return window ? window->findChild<WindowFrame *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-QMargins WindowFrame::Margins() const { return borders_ + QMargins(0, titleHeight_, 0, 0); }
+QMargins WindowFrame::Margins() const { return frameShown_ ? borders_ + QMargins(0, titleHeight_, 0, 0) : QMargins(); }
 
 QRect WindowFrame::TitleBarRect() const
 {
-    if (!window_)
+    if (!window_ || !frameShown_)
         return {};
     return QRect(borders_.left(), borders_.top(), window_->width() - borders_.left() - borders_.right(), titleHeight_);
 }
@@ -126,7 +141,7 @@ QStyleOptionTitleBar WindowFrame::TitleBarOption() const
     if (flags_ & Qt::WindowMinimizeButtonHint)
         option.subControls |= QStyle::SC_TitleBarMinButton;
     if (CanMaximize())
-        option.subControls |= window_->isMaximized() ? QStyle::SC_TitleBarNormalButton : QStyle::SC_TitleBarMaxButton;
+        option.subControls |= Enlarged() ? QStyle::SC_TitleBarNormalButton : QStyle::SC_TitleBarMaxButton;
     if (flags_ & Qt::WindowCloseButtonHint)
         option.subControls |= QStyle::SC_TitleBarCloseButton;
     // Maximise and restore are one button that changes its face.
@@ -134,7 +149,7 @@ QStyleOptionTitleBar WindowFrame::TitleBarOption() const
         const bool sizeButton = control == QStyle::SC_TitleBarMaxButton || control == QStyle::SC_TitleBarNormalButton;
         if (!sizeButton)
             return control;
-        return window_->isMaximized() ? QStyle::SC_TitleBarNormalButton : QStyle::SC_TitleBarMaxButton;
+        return Enlarged() ? QStyle::SC_TitleBarNormalButton : QStyle::SC_TitleBarMaxButton;
     };
     if (pressed_ != QStyle::SC_None) {
         option.activeSubControls = shown(pressed_);
@@ -183,6 +198,10 @@ Qt::Edges WindowFrame::EdgesAt(QPoint pos) const
 
 bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && LeavesFullScreen(watched, static_cast<QKeyEvent *>(event))) {
+        ToggleFullScreen();
+        return true;
+    }
     if (watched != window_)
         return false;
     if (keyboardDrag_ && TakenByKeyboardDrag(event))
@@ -199,14 +218,28 @@ bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease: return Release(static_cast<QMouseEvent *>(event));
     case QEvent::MouseButtonDblClick: return DoubleClicked(static_cast<QMouseEvent *>(event));
     case QEvent::Leave: SetHovered(QStyle::SC_None); break;
+    case QEvent::Show: WatchMenuKey(); break;
     case QEvent::Resize: UpdateShape(); break;
     case QEvent::WindowStateChange:
+        UpdateFrameShown();
+        RepaintTitle();
+        break;
     case QEvent::WindowTitleChange:
     case QEvent::WindowIconChange:
     case QEvent::ActivationChange: RepaintTitle(); break;
     default: break;
     }
     return false;
+}
+
+bool WindowFrame::LeavesFullScreen(QObject *watched, const QKeyEvent *key) const
+{
+    // Full screen: an Escape that no shortcut of the window took (the find
+    // bar's, while it is open) leaves it.
+    if (!window_ || !window_->isFullScreen() || key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+        return false;
+    const auto *widget = qobject_cast<const QWidget *>(watched);
+    return widget && widget->window() == window_;
 }
 
 bool WindowFrame::TakenByKeyboardDrag(QEvent *event)
@@ -246,7 +279,7 @@ bool WindowFrame::DoubleClicked(QMouseEvent *mouse)
     const QStyle::SubControl part = ButtonAt(pos);
     if (part == QStyle::SC_None && !OnIcon(pos)) {
         pending_ = false;
-        if (CanMaximize() || window_->isMaximized())
+        if (CanMaximize() || Enlarged())
             ToggleMaximized();
     } else {
         Press(mouse); // a quick second click on a button is a click
@@ -289,9 +322,7 @@ void WindowFrame::Move(QMouseEvent *event)
             pending_ = false;
         } else if ((global - pressGlobal_).manhattanLength() >= QApplication::startDragDistance()) {
             pending_ = false;
-            BeginDrag(pendingEdges_);
-            if (drag_ != Drag::None)
-                FollowMouse(global);
+            BeginDrag(pendingEdges_, global);
         }
         return;
     }
@@ -346,16 +377,29 @@ bool WindowFrame::Release(QMouseEvent *event)
     return true;
 }
 
-void WindowFrame::BeginDrag(Qt::Edges edges)
+void WindowFrame::BeginDrag(Qt::Edges edges, QPoint global)
 {
-    if (QWindow *handle = window_->windowHandle()) {
-        if (edges ? handle->startSystemResize(edges) : handle->startSystemMove()) {
-            WatchButton();
-            return;
-        }
-    }
+    // The pointer has gone past the drag distance already: the window goes
+    // that far first, so that the point pressed stays under the pointer
+    // whoever runs the rest, from where the pointer is at that moment.
     drag_ = edges ? Drag::Resize : Drag::Move;
     dragEdges_ = edges;
+    QWindow *handle = window_->windowHandle();
+    if (QGuiApplication::platformName() == u"xcb") {
+        FollowMouse(QCursor::pos());
+        if (windowing::native::StartMoveResize(handle, edges)) {
+            drag_ = Drag::None;
+            WatchButton();
+        }
+        return;
+    }
+    // Elsewhere the compositor runs it from the press (a client cannot move itself).
+    if (handle && (edges ? handle->startSystemResize(edges) : handle->startSystemMove())) {
+        drag_ = Drag::None;
+        WatchButton();
+        return;
+    }
+    FollowMouse(global);
 }
 
 void WindowFrame::WatchButton()
@@ -367,10 +411,24 @@ void WindowFrame::WatchButton()
 
 void WindowFrame::StartKeyboardDrag(bool resize)
 {
-    if (!window_ || (resize ? !IsResizable() : (window_->isMaximized() || window_->isMinimized())))
+    if (!window_ || (resize ? !IsResizable() : (Enlarged() || window_->isMinimized())))
         return;
-    if (windowing::native::StartKeyboardMoveResize(window_->windowHandle(), resize))
+    if (windowing::native::StartKeyboardMoveResize(window_->windowHandle(), resize)) {
+        // A manager that runs it as a pointer move leaves the keys free and
+        // ends on the next click: its move is cancelled and ours runs.
+        QTimer::singleShot(KeyboardAnswerMs, this, [this, resize] {
+            if (!window_ || keyboardDrag_ || windowing::native::KeyboardTakenByWindowManager(window_->windowHandle()))
+                return;
+            windowing::native::CancelMoveResize(window_->windowHandle());
+            FollowKeyboard(resize);
+        });
         return;
+    }
+    FollowKeyboard(resize);
+}
+
+void WindowFrame::FollowKeyboard(bool resize)
+{
     keyboardDrag_ = true;
     drag_ = resize ? Drag::Resize : Drag::Move;
     dragEdges_ = resize ? Qt::Edges(Qt::RightEdge | Qt::BottomEdge) : Qt::Edges();
@@ -476,32 +534,119 @@ void WindowFrame::Act(QStyle::SubControl control)
     }
 }
 
-void WindowFrame::Minimize() { window_->showMinimized(); }
+void WindowFrame::Minimize()
+{
+    window_->showMinimized();
+    // A manager that ignores the request (a tiling one, or none at all)
+    // leaves the window shown: the program must not believe otherwise.
+    QTimer::singleShot(MinimizeAnswerMs, this, &WindowFrame::CheckMinimized);
+}
+
+void WindowFrame::CheckMinimized()
+{
+    if (window_ && window_->isMinimized() && windowing::native::ShownOnScreen(window_->windowHandle()))
+        window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+}
+
+bool WindowFrame::Enlarged() const { return window_ && (window_->isMaximized() || window_->isFullScreen()); }
 
 void WindowFrame::Restore()
 {
     if (window_->isMinimized())
         window_->showNormal();
-    else if (window_->isMaximized())
-        ToggleMaximized();
+    else if (Enlarged())
+        LeaveEnlarged();
+}
+
+void WindowFrame::KeepNormalGeometry()
+{
+    if (!(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        normalGeometry_ = window_->geometry();
+}
+
+void WindowFrame::LeaveEnlarged()
+{
+    window_->setWindowState(window_->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    // Under X11 the geometry is put back too, for a manager that does not;
+    // elsewhere the compositor does it (a size of our own while it still
+    // holds the window maximised is a protocol error there).
+    if (normalGeometry_.isValid() && QGuiApplication::platformName() == u"xcb")
+        window_->setGeometry(normalGeometry_);
+    RepaintTitle();
 }
 
 void WindowFrame::ToggleMaximized()
 {
-    // The window system maximises a frameless window where there is one; the
-    // geometry is set too, first (a move or resize ends the maximised state),
-    // so that it also works where nobody answers.
-    if (window_->isMaximized()) {
-        window_->setWindowState(window_->windowState() & ~Qt::WindowMaximized);
-        if (normalGeometry_.isValid())
-            window_->setGeometry(normalGeometry_);
-    } else if (CanMaximize()) {
-        normalGeometry_ = window_->geometry();
-        if (QScreen *screen = window_->screen())
-            window_->setGeometry(screen->availableGeometry());
-        window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
+    // Only the state is asked for where the window manager keeps it: some
+    // take a window sized to the whole monitor as a full-screen request.
+    // Where nobody keeps it, the program sets the geometry itself.
+    if (Enlarged()) {
+        LeaveEnlarged();
+        return;
     }
+    if (!CanMaximize())
+        return;
+    KeepNormalGeometry();
+    QScreen *screen = window_->screen();
+    if (screen && !windowing::native::WindowSystemKeepsState(MaximizedState))
+        window_->setGeometry(screen->availableGeometry());
+    window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
     RepaintTitle();
+}
+
+void WindowFrame::ToggleFullScreen()
+{
+    if (!window_)
+        return;
+    const bool keeps = windowing::native::WindowSystemKeepsState(FullScreenState);
+    if (window_->isFullScreen()) {
+        const Qt::WindowStates back = window_->windowState() & ~Qt::WindowFullScreen;
+        window_->setWindowState(back);
+        if (!keeps) {
+            QScreen *screen = window_->screen();
+            if ((back & Qt::WindowMaximized) && screen)
+                window_->setGeometry(screen->availableGeometry());
+            else if (normalGeometry_.isValid())
+                window_->setGeometry(normalGeometry_);
+        }
+        return;
+    }
+    if (!CanMaximize() && !window_->isMaximized())
+        return;
+    KeepNormalGeometry();
+    if (QScreen *screen = window_->screen(); screen && !keeps)
+        window_->setGeometry(screen->geometry());
+    window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
+}
+
+void WindowFrame::WatchMenuKey()
+{
+    if (!systemMenu_ || menuKeyWatched_)
+        return;
+    menuKeyWatched_ = true;
+    windowing::native::WatchWindowMenuKey(window_->windowHandle(), [frame = QPointer<WindowFrame>(this)] {
+        // After the manager has let go of the keyboard.
+        QTimer::singleShot(0, frame, [frame] {
+            if (frame && frame->systemMenu_)
+                frame->systemMenu_->PopupFromKeyboard();
+        });
+    });
+}
+
+void WindowFrame::UpdateFrameShown()
+{
+    // Full screen shows the page alone: no border, no title, no shape.
+    const bool shown = !window_->isFullScreen();
+    if (shown == frameShown_)
+        return;
+    frameShown_ = shown;
+    window_->setContentsMargins(Margins());
+    if (shown)
+        qApp->removeEventFilter(this);
+    else
+        qApp->installEventFilter(this);
+    UpdateShape();
+    window_->update();
 }
 
 void WindowFrame::UpdateShape()
@@ -512,6 +657,10 @@ void WindowFrame::UpdateShape()
         QGuiApplication::platformName() != u"offscreen" && QGuiApplication::platformName() != u"minimal";
     if (!shapes)
         return;
+    if (!frameShown_) {
+        window_->clearMask();
+        return;
+    }
     const QRegion shape = skin_->Tiles(section_, SkinState::Normal).CornerShape(window_->rect());
     if (shape != window_->mask())
         window_->setMask(shape);

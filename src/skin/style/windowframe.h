@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class QAction;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -52,8 +53,13 @@ public:
     bool CanClose() const;
     bool IsResizable() const;
     void Minimize();
+    // Maximised or full screen: the toggle, Restore and the system menu
+    // treat both alike (a window manager may turn one into the other).
+    bool Enlarged() const;
     void ToggleMaximized();
-    // Back to the normal state from maximised or minimised.
+    // Full screen with the frame hidden, and back (F11; Escape leaves).
+    void ToggleFullScreen();
+    // Back to the normal state from maximised, full screen or minimised.
     void Restore();
     // The system menu's Move and Size: the window manager's own keyboard
     // move or resize, else the window follows the pointer until a click,
@@ -75,12 +81,14 @@ private:
     // While the keyboard moves or sizes the window the mouse only follows
     // or ends that; true when the event is used up so.
     bool TakenByKeyboardDrag(QEvent *event);
+    bool LeavesFullScreen(QObject *watched, const QKeyEvent *key) const;
     bool MouseMoved(QMouseEvent *event);
     bool DoubleClicked(QMouseEvent *event);
     void Press(QMouseEvent *event);
     void Move(QMouseEvent *event);
     bool Release(QMouseEvent *event);
-    void BeginDrag(Qt::Edges edges);
+    void BeginDrag(Qt::Edges edges, QPoint global);
+    void FollowKeyboard(bool resize);
     void WatchButton();
     bool KeyDuringDrag(QKeyEvent *event);
     void EndKeyboardDrag(bool keep);
@@ -89,7 +97,12 @@ private:
     void SetHovered(QStyle::SubControl control);
     void Act(QStyle::SubControl control);
     void UpdateShape();
+    void UpdateFrameShown();
+    void WatchMenuKey();
     void RepaintTitle();
+    void KeepNormalGeometry();
+    void LeaveEnlarged();
+    void CheckMinimized();
 
     QPointer<QWidget> window_;
     std::shared_ptr<const SkinPainter> skin_;
@@ -110,12 +123,15 @@ private:
     QTimer buttonWatch_;
     bool keyboardDrag_ = false;
     SystemMenu *systemMenu_ = nullptr;
+    QAction *fullScreen_ = nullptr;
+    bool frameShown_ = true;
+    bool menuKeyWatched_ = false;
 
     Drag drag_ = Drag::None;
     Qt::Edges dragEdges_;
     QPoint pressGlobal_;
     QRect startGeometry_;
-    QRect normalGeometry_; // before our own maximise
+    QRect normalGeometry_; // before our own maximise or full screen
     bool cursorSet_ = false;
     bool hadMouseTracking_ = false;
 };
