@@ -193,7 +193,8 @@ std::optional<QByteArray> ArchiveServer::ServedTypeNow(const QUrl &url)
     if (part < 0)
         return std::nullopt;
     const QByteArray type = ContentTypeOf(parsed->archive.parts[size_t(part)]);
-    return type.left(type.indexOf(';')); // the whole type when it has no charset
+    const qsizetype parameters = type.indexOf(';');
+    return parameters < 0 ? type : type.left(parameters);
 }
 
 std::optional<QUrl> ArchiveServer::IntoArchiveOf(const QUrl &url, const QUrl &page) const
