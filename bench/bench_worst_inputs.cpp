@@ -75,10 +75,10 @@ QByteArray DeepNesting()
     return out;
 }
 
-QByteArray ManyTinyParts()
+QByteArray ManyTinyParts(int count = 90000)
 {
     QByteArray out = Top() + "--b\r\nContent-Type: text/html\r\n\r\n<p>x</p>\r\n";
-    for (int i = 0; i < 90000; ++i)
+    for (int i = 0; i < count; ++i)
         out += "--b\r\nContent-Location: p" + QByteArray::number(i) + "\r\n\r\nx\r\n";
     return out + "--b--\r\n";
 }
@@ -106,6 +106,18 @@ QByteArray HeaderLinesInParts(int parts, int linesEach)
     return out + "--b--\r\n";
 }
 
+QByteArray ParametersInParts(int parts, int each)
+{
+    QByteArray out = Top() + "--b\r\nContent-Type: text/html\r\n\r\n<p>x</p>\r\n";
+    for (int part = 0; part < parts; ++part) {
+        out += "--b\r\nContent-Type: text/plain";
+        for (int i = 0; i < each; ++i)
+            out += "; a" + QByteArray::number(i) + "=" + QByteArray::number(part);
+        out += "\r\n\r\nx\r\n";
+    }
+    return out + "--b--\r\n";
+}
+
 QByteArray Parameters(int count)
 {
     QByteArray out = Top() + "--b\r\nContent-Type: text/html";
@@ -117,14 +129,17 @@ QByteArray Parameters(int count)
 // The most resident memory this program reaches, started anew to read and
 // parse `path` (or nothing, for an empty path), in bytes; -1 when it could
 // not be measured. The child tells its own high-water mark.
-qint64 PeakOfParse(const QString &path)
+qint64 PeakOfParse(const QString &path, QByteArray *outcome = nullptr)
 {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--parse"), path});
     if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit)
         return -1;
+    const QList<QByteArray> said = child.readAllStandardOutput().trimmed().split(' ');
+    if (outcome)
+        *outcome = said.value(1);
     bool ok = false;
-    const qint64 kilobytes = child.readAllStandardOutput().trimmed().toLongLong(&ok);
+    const qint64 kilobytes = said.value(0).toLongLong(&ok);
     return ok ? kilobytes * 1024 : -1;
 }
 
@@ -149,17 +164,27 @@ int MemoryRows()
         {"3,700,000 header lines of one page", [] { return HeaderLines(3700000); }},
         {"7,500,000 header lines of one page", [] { return HeaderLines(7500000); }},
         {"100,000 parameters of one field", [] { return Parameters(100000); }},
-        {"header lines at the bound, in parts", [] { return HeaderLinesInParts(100, 1999); }},
-        {"90,000 tiny parts", ManyTinyParts},
+        {"header lines at the bound, in parts", [] { return HeaderLinesInParts(50, 1990); }},
+        {"90,000 tiny parts", [] { return ManyTinyParts(); }},
+        {"19,999 tiny parts", [] { return ManyTinyParts(19999); }},
+        {"parameters at the bound, in parts", [] { return ParametersInParts(390, 255); }},
+        {"header bytes at the bound, one line",
+         [] {
+             return Top() + "--b\r\nContent-Type: text/html\r\nContent-Location: " +
+                    QByteArray((qsizetype(4) << 20) - 1024, 'a') + "\r\n\r\n<p>x</p>\r\n--b--\r\n";
+         }},
+        {"every bound nearly reached at once",
+         [] { return HeaderLinesInParts(19000, 4) + ParametersInParts(300, 250).mid(Top().size()); }},
         {"plain archive of 100 MB", [] { return Plain(qsizetype(100) << 20); }},
     };
     QTemporaryDir dir;
     const QString path = dir.path() + "/crafted.mht";
     const qint64 nothing = PeakOfParse(QString());
     std::printf("\nbench_worst_inputs: peak memory of a process reading and parsing a crafted archive\n");
-    std::printf("%-40s %8s | %10s | %22s | %s\n", "figure", "file", "peak", "bound (3 x file + 64 MB)", "met?");
-    std::printf("%-40s %8s | %7.1f MB | %22s |\n", "(a process that parses nothing)", "", double(nothing) / (1 << 20),
-                "");
+    std::printf("%-40s %8s | %-7s | %10s | %22s | %s\n", "figure", "file", "archive", "peak",
+                "bound (3 x file + 64 MB)", "met?");
+    std::printf("%-40s %8s | %-7s | %7.1f MB | %22s |\n", "(a process that parses nothing)", "", "",
+                double(nothing) / (1 << 20), "");
     int rc = 0;
     for (const auto &[name, make] : cases) {
         qint64 size = 0;
@@ -170,11 +195,12 @@ int MemoryRows()
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != size)
                 return 1;
         }
-        const qint64 peak = PeakOfParse(path);
+        QByteArray outcome;
+        const qint64 peak = PeakOfParse(path, &outcome);
         const qint64 bound = 3 * size + kBase;
         const bool met = peak >= 0 && peak <= bound;
-        std::printf("%-40s %5.1f MB | %7.1f MB | %19.1f MB | %s\n", name, double(size) / (1 << 20),
-                    double(peak) / (1 << 20), double(bound) / (1 << 20), met ? "yes" : "NO");
+        std::printf("%-40s %5.1f MB | %-7s | %7.1f MB | %19.1f MB | %s\n", name, double(size) / (1 << 20),
+                    outcome.constData(), double(peak) / (1 << 20), double(bound) / (1 << 20), met ? "yes" : "NO");
         if (!met)
             rc = 1;
         QFile::remove(path);
@@ -197,11 +223,10 @@ int main(int argc, char **argv)
 {
     // The child that PeakOfParse measures.
     if (argc == 3 && QByteArray(argv[1]) == "--parse") {
-        if (*argv[2]) {
-            const ParseResult result = LoadArchiveFile(QFile::decodeName(argv[2]));
-            Q_UNUSED(result);
-        }
-        std::printf("%lld\n", static_cast<long long>(OwnPeakKilobytes()));
+        const char *outcome = "-";
+        if (*argv[2])
+            outcome = LoadArchiveFile(QFile::decodeName(argv[2])) ? "shown" : "refused";
+        std::printf("%lld %s\n", static_cast<long long>(OwnPeakKilobytes()), outcome);
         return 0;
     }
     QCoreApplication app(argc, argv);
@@ -211,7 +236,8 @@ int main(int argc, char **argv)
         {"damaged page of 1,000,000 comments", DamagedPageOfComments},
         {"64 KB of unclosed <meta", UnclosedMetas},
         {"multiparts nested 20,000 deep", DeepNesting},
-        {"90,000 tiny parts", ManyTinyParts},
+        {"90,000 tiny parts", [] { return ManyTinyParts(); }},
+        {"19,999 tiny parts", [] { return ManyTinyParts(19999); }},
     };
     std::printf("bench_worst_inputs: parse time of a crafted archive beside a plain one of its size\n");
     int rc = 0;

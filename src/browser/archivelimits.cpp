@@ -47,8 +47,14 @@ public:
                 header = messageBody_;
             } else {
                 header = NextDelimiter();
+                if (header && ++parts_ > kMaxParts)
+                    return LimitExceeded{LimitExceeded::Parts, parts_};
             }
         }
+        const qint64 cost = lines_ * kParserBytesPerLine + parameters_ * kParserBytesPerParameter +
+                            parts_ * kParserBytesPerPart + bytes_ * kParserBytesPerHeaderByte;
+        if (cost > kMaxParserBytes)
+            return LimitExceeded{LimitExceeded::ParserMemory, cost >> 20};
         return std::nullopt;
     }
 
@@ -144,6 +150,7 @@ private:
     qint64 lines_ = 0;
     qint64 bytes_ = 0;
     qint64 parameters_ = 0;
+    qint64 parts_ = 0;
 };
 
 } // namespace
@@ -159,6 +166,8 @@ QString DescribeLimit(LimitExceeded::Limit limit)
     case LimitExceeded::ParametersInField: return QStringLiteral("параметров в одном поле заголовка");
     case LimitExceeded::Parameters: return QStringLiteral("параметров в заголовках всех частей");
     case LimitExceeded::Nesting: return QStringLiteral("уровней вложения частей");
+    case LimitExceeded::Parts: return QStringLiteral("частей");
+    case LimitExceeded::ParserMemory: return QStringLiteral("мегабайт памяти на разбор заголовков всех частей");
     }
     return QString();
 }
@@ -172,6 +181,8 @@ qint64 LimitValue(LimitExceeded::Limit limit)
     case LimitExceeded::ParametersInField: return kMaxParametersInField;
     case LimitExceeded::Parameters: return kMaxParameters;
     case LimitExceeded::Nesting: return kMaxNesting;
+    case LimitExceeded::Parts: return kMaxParts;
+    case LimitExceeded::ParserMemory: return kMaxParserBytes >> 20;
     }
     return 0;
 }

@@ -520,19 +520,27 @@ private slots:
         QTest::newRow("parameters on folded lines of one field")
             << CostlyHeaders(1, 300, 1, true) << int(ArchiveError::TooComplex) << field;
         QTest::newRow("256 parameters in one field") << CostlyHeaders(1, 1, kMaxParametersInField) << -1 << QStringList();
-        QTest::newRow("200,000 parameters over many parts")
-            << CostlyHeaders(800, 1, 251) << int(ArchiveError::TooComplex)
-            << QStringList{"параметров в заголовках всех частей — не меньше", "допускается не более 200000."};
+        QTest::newRow("100,000 parameters over many parts")
+            << CostlyHeaders(400, 1, 251) << int(ArchiveError::TooComplex)
+            << QStringList{"параметров в заголовках всех частей — не меньше", "допускается не более 100000."};
         QTest::newRow("a header of 2,001 lines")
             << CostlyHeaders(1, kMaxLinesInHeader + 1, 0) << int(ArchiveError::TooComplex) << lines;
         QTest::newRow("a header of 2,000 lines") << CostlyHeaders(1, kMaxLinesInHeader, 0) << -1 << QStringList();
-        QTest::newRow("200,000 header lines over many parts")
-            << CostlyHeaders(101, 1990, 0) << int(ArchiveError::TooComplex)
-            << QStringList{"строк в заголовках всех частей — не меньше 200001,", "допускается не более 200000."};
-        QTest::newRow("17 MB in one header line")
-            << Mime(Related(), "b", {Page("Content-Type: text/html\nContent-Location: " + QByteArray(17 << 20, 'a'))})
+        QTest::newRow("100,000 header lines over many parts")
+            << CostlyHeaders(51, 1990, 0) << int(ArchiveError::TooComplex)
+            << QStringList{"строк в заголовках всех частей — не меньше 100001,", "допускается не более 100000."};
+        QTest::newRow("5 MB in one header line")
+            << Mime(Related(), "b", {Page("Content-Type: text/html\nContent-Location: " + QByteArray(5 << 20, 'a'))})
             << int(ArchiveError::TooComplex)
-            << QStringList{"байт в заголовках всех частей — не меньше", "допускается не более 16777216."};
+            << QStringList{"байт в заголовках всех частей — не меньше", "допускается не более 4194304."};
+        QTest::newRow("20,001 parts")
+            << CostlyHeaders(int(kMaxParts) + 1, 1, 0) << int(ArchiveError::TooComplex)
+            << QStringList{"частей — не меньше 20001,", "допускается не более 20000."};
+        QTest::newRow("20,000 parts") << CostlyHeaders(int(kMaxParts), 1, 0) << -1 << QStringList();
+        QTest::newRow("every bound nearly reached at once")
+            << CostlyHeaders(15000, 3, 5) << int(ArchiveError::TooComplex)
+            << QStringList{"мегабайт памяти на разбор заголовков всех частей — не меньше",
+                           "допускается не более 64."};
         QTest::newRow("nested 33 deep") << Nested(kMaxNesting + 1) << int(ArchiveError::TooDeep)
                                         << QStringList{"вложены друг в друга слишком глубоко (не меньше 33 уровней"};
         QTest::newRow("nested 20,000 deep")
