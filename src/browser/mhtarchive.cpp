@@ -54,6 +54,7 @@ struct OptionsDeleter {
 };
 
 constexpr qsizetype kChunk = qsizetype(64) * 1024;
+constexpr guint kReadBytes = guint(8) << 20;
 
 ArchiveError ReadError(int error)
 {
@@ -571,7 +572,8 @@ ParseResult ReadAndParse(int fd, qint64 sizeHint, bool keepOpen = false)
                 return Failed({ArchiveError::TooLarge, QString::number(array->len)});
             g_byte_array_set_size(array, array->len + guint(kChunk)); // the file grew while it was read
         }
-        const ssize_t n = ::read(fd, array->data + have, array->len - have);
+        // In reads of a bounded size, so that an abandoned parse stops soon.
+        const ssize_t n = ::read(fd, array->data + have, std::min<guint>(array->len - have, kReadBytes));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
