@@ -26,7 +26,7 @@ fi
 work=$WRITE_NOTHING_WORK
 fail() {
   # shellcheck disable=SC2086
-  [ -n "${watchers:-}" ] && kill $watchers 2>/dev/null
+  [ -z "${watchers:-}" ] || kill $watchers 2>/dev/null || true
   echo "write_nothing: FAIL: $*" >&2
   [ -f "$work/stderr" ] && grep -E "ERROR|SUMMARY|runtime error|leak" "$work/stderr" | head -20 >&2
   [ -s "$work/stderr" ] && { echo "the program's last words:"; tail -n 20 "$work/stderr"; } >&2
@@ -138,5 +138,6 @@ timeout 60 tail --pid="$pid" -f /dev/null || fail "the program did not end after
 wait "$pid" || fail "exit code $? after Exit (second run)"
 # shellcheck disable=SC2086
 kill $watchers 2>/dev/null; wait $watchers 2>/dev/null || true
+watchers=
 [ -z "$(made)" ] || fail "files made by a page that tried to download: $(made | head -20)"
 echo "write_nothing: a whole run wrote no file"
