@@ -11,13 +11,13 @@ namespace browser {
 // parser sees them: the parser keeps hundreds of bytes for every header
 // line, and compares every pair of parameters of a header, so a small file
 // of many headers or parameters could take gigabytes or minutes.
-inline constexpr int kMaxLinesInHeader = 2000;         // lines of one part's header, folds included
-inline constexpr qint64 kMaxHeaderLines = 100000;      // header lines of the whole archive, ~500 bytes each
+inline constexpr int kMaxLinesInHeader = 2000;             // lines of one part's header, folds included
+inline constexpr qint64 kMaxHeaderLines = 100000;          // header lines of the whole archive, ~500 bytes each
 inline constexpr qint64 kMaxHeaderBytes = qint64(4) << 20; // bytes of those lines, a long line ~12 bytes each
-inline constexpr int kMaxParametersInField = 256;      // "; name=value" in one header field
-inline constexpr qint64 kMaxParameters = 100000;       // parameters of the whole archive, ~300 bytes each
-inline constexpr int kMaxNesting = 32;                 // multiparts inside multiparts
-inline constexpr qint64 kMaxParts = 20000;             // parts of the whole archive, ~2 KB each
+inline constexpr int kMaxParametersInField = 256;          // "; name=value" in one header field
+inline constexpr qint64 kMaxParameters = 100000;           // parameters of the whole archive, ~300 bytes each
+inline constexpr int kMaxNesting = 32;                     // multiparts inside multiparts
+inline constexpr qint64 kMaxParts = 20000;                 // parts of the whole archive, ~2 KB each
 // What the parser keeps of all of them together, as measured per line,
 // parameter, part and byte: each bound alone stays below it.
 inline constexpr qint64 kMaxParserBytes = qint64(64) << 20;

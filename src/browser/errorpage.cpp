@@ -45,8 +45,8 @@ QString DescribeArchiveError(const QString &path, const ArchiveError &error)
         return QStringLiteral("Веб-архив повреждён (%1), и уцелевшая часть страницы пуста.").arg(error.detail);
     case ArchiveError::TooComplex: {
         const auto limit = LimitExceeded::Limit(error.detail.section(QLatin1Char(':'), 0, 0).toInt());
-        return QStringLiteral("Веб-архив повреждён или составлен так, что его разбор потребовал бы слишком много "
-                              "памяти: %1 — не меньше %2, а допускается не более %3.")
+        return QStringLiteral("Веб-архив повреждён или составлен так, что его разбор занял бы слишком много "
+                              "памяти или времени: %1 — не меньше %2, а допускается не более %3.")
             .arg(DescribeLimit(limit), error.detail.section(QLatin1Char(':'), 1))
             .arg(LimitValue(limit));
     }

@@ -370,8 +370,8 @@ public:
         if (const std::optional<LimitExceeded> exceeded = CheckArchiveLimits(ViewOf(bytes_))) {
             if (exceeded->limit == LimitExceeded::Nesting)
                 return Failed({ArchiveError::TooDeep, QString::number(exceeded->found)});
-            return Failed({ArchiveError::TooComplex,
-                           QStringLiteral("%1:%2").arg(int(exceeded->limit)).arg(exceeded->found)});
+            return Failed(
+                {ArchiveError::TooComplex, QStringLiteral("%1:%2").arg(int(exceeded->limit)).arg(exceeded->found)});
         }
         source_ = file_
                       ? file_

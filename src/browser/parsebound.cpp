@@ -44,7 +44,7 @@ GType BoundedStreamType()
 {
     static const GType type = [] {
         const GTypeInfo info{sizeof(BoundedStreamClass), nullptr, nullptr, BoundedClassInit, nullptr, nullptr,
-                             sizeof(BoundedStream), 0, nullptr, nullptr};
+                             sizeof(BoundedStream),      0,       nullptr, nullptr};
         return g_type_register_static(GMIME_TYPE_STREAM_MEM, "TextbookBoundedStream", &info, GTypeFlags(0));
     }();
     return type;

@@ -519,7 +519,8 @@ private slots:
             << CostlyHeaders(1, 1, 100000) << int(ArchiveError::TooComplex) << field;
         QTest::newRow("parameters on folded lines of one field")
             << CostlyHeaders(1, 300, 1, true) << int(ArchiveError::TooComplex) << field;
-        QTest::newRow("256 parameters in one field") << CostlyHeaders(1, 1, kMaxParametersInField) << -1 << QStringList();
+        QTest::newRow("256 parameters in one field")
+            << CostlyHeaders(1, 1, kMaxParametersInField) << -1 << QStringList();
         QTest::newRow("100,000 parameters over many parts")
             << CostlyHeaders(400, 1, 251) << int(ArchiveError::TooComplex)
             << QStringList{"параметров в заголовках всех частей — не меньше", "допускается не более 100000."};
@@ -533,14 +534,12 @@ private slots:
             << Mime(Related(), "b", {Page("Content-Type: text/html\nContent-Location: " + QByteArray(5 << 20, 'a'))})
             << int(ArchiveError::TooComplex)
             << QStringList{"байт в заголовках всех частей — не меньше", "допускается не более 4194304."};
-        QTest::newRow("20,001 parts")
-            << CostlyHeaders(int(kMaxParts) + 1, 1, 0) << int(ArchiveError::TooComplex)
-            << QStringList{"частей — не меньше 20001,", "допускается не более 20000."};
+        QTest::newRow("20,001 parts") << CostlyHeaders(int(kMaxParts) + 1, 1, 0) << int(ArchiveError::TooComplex)
+                                      << QStringList{"частей — не меньше 20001,", "допускается не более 20000."};
         QTest::newRow("20,000 parts") << CostlyHeaders(int(kMaxParts), 1, 0) << -1 << QStringList();
         QTest::newRow("every bound nearly reached at once")
             << CostlyHeaders(15000, 3, 5) << int(ArchiveError::TooComplex)
-            << QStringList{"мегабайт памяти на разбор заголовков всех частей — не меньше",
-                           "допускается не более 64."};
+            << QStringList{"мегабайт памяти на разбор заголовков всех частей — не меньше", "допускается не более 64."};
         QTest::newRow("nested 33 deep") << Nested(kMaxNesting + 1) << int(ArchiveError::TooDeep)
                                         << QStringList{"вложены друг в друга слишком глубоко (не меньше 33 уровней"};
         QTest::newRow("nested 20,000 deep")

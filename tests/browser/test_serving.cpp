@@ -242,12 +242,12 @@ private slots:
     void servedTypeNow()
     {
         ServedFolder folder;
-        QVERIFY(folder.Write("Введение.mht",
-                             Mime(Related(), "b",
-                                  {{"Content-Type: text/html; charset=utf-8\nContent-Location: file:///C:/p.htm", "<p>"},
-                                   {"Content-Type: application/octet-stream\nContent-Location: file:///C:/x.bin", "x"},
-                                   {"Content-Type: application/pdf\nContent-Location: file:///C:/d.pdf", "%PDF"},
-                                   {"Content-Type: ima ge/png\nContent-Location: file:///C:/odd", "x"}})));
+        QVERIFY(folder.Write(
+            "Введение.mht", Mime(Related(), "b",
+                                 {{"Content-Type: text/html; charset=utf-8\nContent-Location: file:///C:/p.htm", "<p>"},
+                                  {"Content-Type: application/octet-stream\nContent-Location: file:///C:/x.bin", "x"},
+                                  {"Content-Type: application/pdf\nContent-Location: file:///C:/d.pdf", "%PDF"},
+                                  {"Content-Type: ima ge/png\nContent-Location: file:///C:/odd", "x"}})));
         ArchiveServer &server = folder.server;
         const QUrl pageUrl = folder.PageUrl("Введение.mht");
         QCOMPARE(server.ServedTypeNow(pageUrl.resolved(QUrl("/C:/x.bin"))), std::nullopt); // not parsed yet

@@ -102,8 +102,8 @@ QByteArray HostileArchive(const QByteArray &listener)
 // would download: `head` and `body` go into the page.
 QByteArray DownloadingArchive(const QByteArray &head, const QByteArray &body)
 {
-    const QByteArray page = "<html><head><meta charset=utf-8><title>Загрузки</title>" + head + "</head><body>" +
-                            body + "<p id=end>конец</p></body></html>";
+    const QByteArray page = "<html><head><meta charset=utf-8><title>Загрузки</title>" + head + "</head><body>" + body +
+                            "<p id=end>конец</p></body></html>";
     return "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"b\"\r\n\r\n"
            "--b\r\nContent-Location: file:///C:/F00D/page.htm\r\nContent-Type: text/html; charset=utf-8\r\n\r\n" +
            page +
@@ -178,11 +178,14 @@ private slots:
             << QByteArray("<meta http-equiv=refresh content=\"0; url=page.files/data.bin\">") << QByteArray() << ""
             << "data.bin";
         QTest::newRow("frame of a binary part")
-            << QByteArray() << QByteArray("<iframe src=\"page.files/data.bin\"></iframe>") << "" << "data.bin";
+            << QByteArray() << QByteArray("<iframe src=\"page.files/data.bin\"></iframe>") << ""
+            << "data.bin";
         QTest::newRow("frame of a PDF part")
-            << QByteArray() << QByteArray("<iframe src=\"page.files/doc.pdf\"></iframe>") << "" << "doc.pdf";
+            << QByteArray() << QByteArray("<iframe src=\"page.files/doc.pdf\"></iframe>") << ""
+            << "doc.pdf";
         QTest::newRow("link to a binary part")
-            << QByteArray() << QByteArray("<a id=go href=\"page.files/data.bin\">данные</a>") << "go" << "data.bin";
+            << QByteArray() << QByteArray("<a id=go href=\"page.files/data.bin\">данные</a>") << "go"
+            << "data.bin";
         QTest::newRow("link to a PDF part by its file: address")
             << QByteArray() << QByteArray("<a id=go href=\"file:///C:/F00D/page.files/doc.pdf\">документ</a>") << "go"
             << "doc.pdf";
@@ -199,9 +202,9 @@ private slots:
         const QString page = course_.path() + "/Data/Загрузки.mht";
         QVERIFY(WriteFile(page, DownloadingArchive(head, body)));
         int downloads = 0;
-        const QMetaObject::Connection counting = connect(view_->Page()->profile(),
-                                                         &QWebEngineProfile::downloadRequested, this,
-                                                         [&downloads](QWebEngineDownloadRequest *) { ++downloads; });
+        const QMetaObject::Connection counting =
+            connect(view_->Page()->profile(), &QWebEngineProfile::downloadRequested, this,
+                    [&downloads](QWebEngineDownloadRequest *) { ++downloads; });
         view_->Log().Clear();
         QVERIFY(view_->Navigate(page));
         if (!click.isEmpty())
