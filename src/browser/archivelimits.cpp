@@ -131,7 +131,8 @@ private:
             const char *text = line + 2;
             for (size_t level = open_.size(); level-- > 0;) {
                 const QByteArray &boundary = open_[level];
-                if (end_ - text < boundary.size() || std::memcmp(text, boundary.constData(), size_t(boundary.size())))
+                if (end_ - text < boundary.size() ||
+                    std::memcmp(text, boundary.constData(), size_t(boundary.size())) != 0)
                     continue;
                 const char *after = text + boundary.size();
                 const bool closing = end_ - after >= 2 && after[0] == '-' && after[1] == '-';

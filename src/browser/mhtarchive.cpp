@@ -1,6 +1,7 @@
 // GMime (through glib) uses `signals` as an identifier: include it before Qt.
 #include <gmime/gmime.h>
 
+#include "browser/boundedstream.h"
 #include "browser/mhtarchive.h"
 
 #include "browser/archivelimits.h"

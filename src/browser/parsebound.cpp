@@ -1,7 +1,4 @@
-// GMime (through glib) uses `signals` as an identifier: include it before Qt.
-#include <gmime/gmime.h>
-
-#include "browser/parsebound.h"
+#include "browser/boundedstream.h"
 
 #include <atomic>
 

@@ -5,9 +5,6 @@
 
 #include <optional>
 
-typedef struct _GByteArray GByteArray;
-typedef struct _GMimeStream GMimeStream;
-
 namespace browser {
 
 // A parse may take this long, and this much more for every megabyte of the
@@ -39,10 +36,5 @@ private:
     QDeadlineTimer deadline_;
     quint64 generation_;
 };
-
-// A memory stream over `bytes` whose reads fail once `clock` is over, so
-// that a parser reading it stops where it is. Its substreams are plain
-// memory streams over the same bytes.
-GMimeStream *NewBoundedStream(GByteArray *bytes, const ParseClock &clock);
 
 } // namespace browser
