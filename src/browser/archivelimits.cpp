@@ -112,19 +112,30 @@ private:
         return std::nullopt;
     }
 
+    // The next line from `from` (a line's start) on that starts with "--".
+    // Looks for dashes, which base64 never holds, at the speed of memchr.
+    const char *LineWithDashes(const char *from) const
+    {
+        for (const char *at = from; end_ - at >= 2;) {
+            at = static_cast<const char *>(std::memchr(at, '-', size_t(end_ - at - 1)));
+            if (!at)
+                return nullptr;
+            if (at[1] == '-' && (at == from || at[-1] == '\n'))
+                return at;
+            at += 1;
+        }
+        return nullptr;
+    }
+
     // Moves at_ past the next delimiter of an open multipart; true when a
     // part's header follows it.
     bool NextDelimiter()
     {
         while (at_ < end_ && !open_.empty()) {
-            const char *line = at_;
-            if (end_ - line < 2 || line[0] != '-' || line[1] != '-') {
-                const void *found = memmem(line, size_t(end_ - line), "\n--", 3);
-                if (!found) {
-                    at_ = end_;
-                    return false;
-                }
-                line = static_cast<const char *>(found) + 1;
+            const char *line = LineWithDashes(at_);
+            if (!line) {
+                at_ = end_;
+                return false;
             }
             const char *newline = static_cast<const char *>(std::memchr(line, '\n', size_t(end_ - line)));
             at_ = newline ? newline + 1 : end_;
