@@ -8,7 +8,7 @@ seconds=${1:?usage: fuzz/run.sh SECONDS}
 root=$(cd "$(dirname "$0")/.." && pwd)
 # FUZZ_BUILD and FUZZ_TARGETS pick another build folder and fewer targets.
 build=${FUZZ_BUILD:-$root/build-fuzz}
-read -r -a targets <<<"${FUZZ_TARGETS:-skin_package skin_options archive_parser part_resolver}"
+read -r -a targets <<<"${FUZZ_TARGETS:-skin_package skin_options archive_parser part_resolver archive_headers}"
 build_targets=()
 for target in "${targets[@]}"; do
   case $target in skin_*) build_targets+=(skin_4444_package skin_packer) ;; esac
@@ -43,12 +43,16 @@ for target in "${targets[@]}"; do
         find "$root/../shared/corpus" -type f ! -name MANIFEST.tsv ! -name README.md -print0 |
           while IFS= read -r -d '' f; do cp "$f" "$corpus/corpus-$(basename "$f" | tr ' ' _)"; done
       fi ;;
+    archive_headers)
+      cp "$root"/fuzz/seeds/archive_headers/* "$corpus/" ;;
   esac
   dict=$root/fuzz/$target.dict
   extra=()
   case $target in
     # Archives of the corpus run to a megabyte; mutating pieces of them finds more per second.
     archive_parser|part_resolver) dict=$root/fuzz/archive.dict; extra=(-max_len=65536) ;;
+    # Each input is expanded to an archive of up to 24 MB: the piece stays short.
+    archive_headers) dict=$root/fuzz/archive.dict; extra=(-max_len=4096) ;;
   esac
   before=$(find "$crashes" -type f | wc -l)
   log=$build/fuzz/$target.log

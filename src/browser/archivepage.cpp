@@ -2,6 +2,7 @@
 
 #include "browser/archiveregistry.h"
 #include "browser/archiveserver.h"
+#include "browser/parttypes.h"
 
 #include <QTimer>
 
@@ -99,6 +100,14 @@ bool ArchivePage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
         const std::optional<ServeDecision> now = server_.TryServe(url);
         if (now && now->kind == ServeDecision::NotFound) {
             LoadSoon(ArchiveServer::MissingPageUrl(url));
+            return false;
+        }
+    }
+    // A part the view cannot show would be downloaded, a file written before
+    // anyone is asked: a link, a frame or a refresh to it goes nowhere.
+    if (scheme == QLatin1String(kArchiveScheme)) {
+        if (const std::optional<QByteArray> type = server_.ServedTypeNow(url); type && !IsShownInView(*type)) {
+            emit RequestBlocked(url);
             return false;
         }
     }

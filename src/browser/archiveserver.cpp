@@ -46,6 +46,20 @@ ServeDecision OwnPage(const QByteArray &html)
 // "c:\dir\page.mht" written without file:, which URL parsers take for a scheme "c".
 bool IsDriveLetterScheme(const QString &scheme) { return scheme.size() == 1 && scheme.at(0).isLetter(); }
 
+// A sibling that a page's link may open: one whose real path is in the
+// folder it is named in (a missing one gets our page saying so). The
+// course's own pages may be links the teacher made; a page's link to a
+// sibling that leads elsewhere would open any file on the disk.
+bool InCourseFolder(const QString &sibling)
+{
+    const QFileInfo info(sibling);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    const QString real = info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return !real.isEmpty() && !folder.isEmpty() && real.startsWith(folder + QLatin1Char('/'));
+}
+
 } // namespace
 
 bool IsArchiveFileName(const QString &fileName)
@@ -116,14 +130,14 @@ std::optional<QUrl> ArchiveServer::SiblingPage(const QString &archivePath, const
         return std::nullopt;
     const QString folder = QFileInfo(archivePath).absolutePath() + QLatin1Char('/');
     if (IsArchiveFileName(name))
-        return registry_.PageUrl(folder + name);
+        return InCourseFolder(folder + name) ? registry_.PageUrl(folder + name) : std::optional<QUrl>();
     // A page saved as .htm that the course holds as an archive of the same name.
     if (name.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) ||
         name.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)) {
         const QString stem = name.left(name.lastIndexOf(QLatin1Char('.')));
         for (const char *suffix : {".mht", ".mhtml"}) {
             const QString candidate = folder + stem + QLatin1String(suffix);
-            if (QFileInfo(candidate).isFile())
+            if (QFileInfo(candidate).isFile() && InCourseFolder(candidate))
                 return registry_.PageUrl(candidate);
         }
     }
@@ -167,6 +181,20 @@ std::optional<ServeDecision> ArchiveServer::TryServe(const QUrl &url)
     if (auto parsed = store_.Peek(archivePath))
         return Decide(url, archivePath, parsed);
     return std::nullopt;
+}
+
+std::optional<QByteArray> ArchiveServer::ServedTypeNow(const QUrl &url)
+{
+    const QString archivePath = url.host() == kOwnHost ? QString() : registry_.PathOf(url);
+    const auto parsed = archivePath.isEmpty() ? nullptr : store_.Peek(archivePath);
+    if (!parsed)
+        return std::nullopt;
+    const int part = parsed->index.FindByServePath(ArchiveRegistry::PathInArchive(url));
+    if (part < 0)
+        return std::nullopt;
+    const QByteArray type = ContentTypeOf(parsed->archive.parts[size_t(part)]);
+    const qsizetype parameters = type.indexOf(';');
+    return parameters < 0 ? type : type.left(parameters);
 }
 
 std::optional<QUrl> ArchiveServer::IntoArchiveOf(const QUrl &url, const QUrl &page) const

@@ -46,6 +46,10 @@ public:
     // must be parsed first.
     std::optional<ServeDecision> TryServe(const QUrl &url);
 
+    // The type a part is served as, when its archive is at hand and `url`
+    // names one of its parts; never parses.
+    std::optional<QByteArray> ServedTypeNow(const QUrl &url);
+
     // An absolute reference (cid:, file:, http(s), ...) made by a page whose
     // URL is `context`: the mht:// URL that holds it, or nothing (blocked).
     // May parse the archive.

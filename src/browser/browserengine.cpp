@@ -2,6 +2,7 @@
 
 #include "browser/oleexception.h"
 #include "browser/pagescripts.h"
+#include "browser/parsebound.h"
 #include "browser/requestinterceptor.h"
 #include "browser/schemehandler.h"
 #include "windowing/application.h"
@@ -137,7 +138,9 @@ void BrowserEngine::CreateProfile()
 
 BrowserEngine::~BrowserEngine()
 {
-    // Parses under way use the server and post to the handler: let them end first.
+    // Parses under way use the server and post to the handler: let them end
+    // first, abandoned where they are.
+    AbandonParses();
     parsers_.waitForDone();
     delete profile_;
     profile_ = nullptr;

@@ -1,6 +1,7 @@
 #include "browser/errorpage.h"
 
 #include "course/folderlookup.h"
+#include "browser/archivelimits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,6 +65,23 @@ QString DescribeArchiveError(const QString &path, const ArchiveError &error)
             .arg(error.detail);
     case ArchiveError::EmptyPage:
         return QStringLiteral("Веб-архив повреждён (%1), и уцелевшая часть страницы пуста.").arg(error.detail);
+    case ArchiveError::TooComplex: {
+        const auto limit = LimitExceeded::Limit(error.detail.section(QLatin1Char(':'), 0, 0).toInt());
+        return QStringLiteral("Веб-архив повреждён или составлен так, что его разбор занял бы слишком много "
+                              "памяти или времени: %1 — не меньше %2, а допускается не более %3.")
+            .arg(DescribeLimit(limit), error.detail.section(QLatin1Char(':'), 1))
+            .arg(LimitValue(limit));
+    }
+    case ArchiveError::TooDeep:
+        return QStringLiteral("Веб-архив повреждён: его части вложены друг в друга слишком глубоко "
+                              "(не меньше %1 уровней; допускается не более %2).")
+            .arg(error.detail)
+            .arg(kMaxNesting);
+    case ArchiveError::TooSlow:
+        return QStringLiteral("Веб-архив повреждён: его разбор занял больше %1 с, отведённых на файл такого "
+                              "размера, и был прерван.")
+            .arg(QString::number(double(error.detail.toLongLong()) / 1000.0, 'f', 1));
+    case ArchiveError::Abandoned: return QStringLiteral("Чтение файла прервано: программа завершает работу.");
     case ArchiveError::NoPage:
         return QStringLiteral("Веб-архив повреждён: из %1 его частей ни одна не является веб-страницей "
                               "или рисунком.")

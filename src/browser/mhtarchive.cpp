@@ -1,11 +1,14 @@
 // GMime (through glib) uses `signals` as an identifier: include it before Qt.
 #include <gmime/gmime.h>
 
+#include "browser/boundedstream.h"
 #include "browser/mhtarchive.h"
 
+#include "browser/archivelimits.h"
 #include "browser/charsets.h"
 #include "browser/headerrepair.h"
 #include "browser/pagecontent.h"
+#include "browser/parsebound.h"
 #include "browser/parttypes.h"
 
 #include <QFile>
@@ -52,6 +55,7 @@ struct OptionsDeleter {
 };
 
 constexpr qsizetype kChunk = qsizetype(64) * 1024;
+constexpr guint kReadBytes = guint(8) << 20;
 
 ArchiveError ReadError(int error)
 {
@@ -88,6 +92,16 @@ QByteArray ParameterOf(GMimeObject *object, const char *name)
     GMimeContentType *type = g_mime_object_get_content_type(object);
     const char *value = type ? g_mime_content_type_get_parameter(type, name) : nullptr;
     return value ? QByteArray(value).trimmed() : QByteArray();
+}
+
+// A boundary for the user to read: a quoted value cut short by a NUL comes
+// from the parser with its opening quote and no closing one.
+QByteArray BoundaryAsWritten(QByteArray boundary)
+{
+    if (boundary.startsWith('"') && (boundary.size() == 1 || !boundary.endsWith('"')))
+        boundary.remove(0, 1);
+    boundary.removeIf([](char c) { return uchar(c) < 0x20 || c == 0x7f; });
+    return boundary;
 }
 
 // The header as written: folds joined without the whitespace they added
@@ -201,10 +215,11 @@ struct Leaf {
     QByteArray base; // Content-Base in force, as written
 };
 
-void CollectLeaves(GMimeObject *object, QByteArray base, std::vector<Leaf> &leaves, int depth)
+// False when multiparts are nested deeper than the parts are looked for.
+bool CollectLeaves(GMimeObject *object, QByteArray base, std::vector<Leaf> &leaves, int depth)
 {
-    if (depth > 32)
-        return;
+    if (depth > kMaxNesting)
+        return false;
     const QByteArray ownBase = RawHeader(object, "Content-Base");
     if (!ownBase.isEmpty())
         base = ownBase;
@@ -212,11 +227,13 @@ void CollectLeaves(GMimeObject *object, QByteArray base, std::vector<Leaf> &leav
         auto *multipart = GMIME_MULTIPART(object);
         const int count = g_mime_multipart_get_count(multipart);
         for (int i = 0; i < count; ++i)
-            CollectLeaves(g_mime_multipart_get_part(multipart, i), base, leaves, depth + 1);
-        return;
+            if (!CollectLeaves(g_mime_multipart_get_part(multipart, i), base, leaves, depth + 1))
+                return false;
+        return true;
     }
     if (GMIME_IS_PART(object))
         leaves.push_back({object, base});
+    return true;
 }
 
 // What the message says of its page, and what each part is named.
@@ -317,12 +334,21 @@ QByteArray ViewOf(const SourceBytes &bytes)
 
 using Options = std::unique_ptr<GMimeParserOptions, OptionsDeleter>;
 
+// Why a parse whose clock is over ends without its archive.
+support::Unexpected<ArchiveError> ClockFailure(const ParseClock &clock)
+{
+    if (clock.Now() == ParseClock::Abandoned)
+        return Failed({ArchiveError::Abandoned, QString()});
+    return Failed({ArchiveError::TooSlow, QString::number(clock.BoundMs())});
+}
+
 class Parse {
 public:
     // `file`, when given, reads the same bytes as `bytes` from `fileStart` on:
     // the parts are then read from it instead of being held in memory.
-    explicit Parse(SourceBytes bytes, std::shared_ptr<const PartSource> file = nullptr, qint64 fileStart = 0)
-        : bytes_(std::move(bytes)), file_(std::move(file)), fileStart_(fileStart)
+    Parse(SourceBytes bytes, const ParseClock &clock, std::shared_ptr<const PartSource> file = nullptr,
+          qint64 fileStart = 0)
+        : bytes_(std::move(bytes)), clock_(clock), file_(std::move(file)), fileStart_(fileStart)
     {
     }
 
@@ -340,6 +366,13 @@ public:
             repairs_ = repair->notes;
             bytes_ = Repaired(*repair);
             file_ = nullptr; // the parts' places are those of the repaired bytes
+        }
+        // What the parser would keep of the headers, bounded before it sees them.
+        if (const std::optional<LimitExceeded> exceeded = CheckArchiveLimits(ViewOf(bytes_))) {
+            if (exceeded->limit == LimitExceeded::Nesting)
+                return Failed({ArchiveError::TooDeep, QString::number(exceeded->found)});
+            return Failed(
+                {ArchiveError::TooComplex, QStringLiteral("%1:%2").arg(int(exceeded->limit)).arg(exceeded->found)});
         }
         source_ = file_
                       ? file_
@@ -397,12 +430,14 @@ private:
     ParseResult ParseMessage()
     {
         const Options options = NewOptions();
-        GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(bytes_.get()));
-        g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(stream.get()), FALSE); // the parts share the bytes
+        // Its reads fail once the clock is over: the parser stops where it is.
+        GPtr<GMimeStream> stream(NewBoundedStream(bytes_.get(), clock_));
         GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
         // The parts' contents stay spans of the bytes, decoded when asked for.
         g_mime_parser_set_persist_stream(parser.get(), TRUE);
         GPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), options.get()));
+        if (clock_.Over())
+            return ClockFailure(clock_);
         // The bytes are in memory, read whole before: a parser that stops short
         // of their end gave up on damage, which no disk caused. What it found is shown.
         if (g_mime_stream_tell(stream.get()) < qint64(bytes_->len))
@@ -416,9 +451,10 @@ private:
             return Failed({ArchiveError::NotAnArchive, QString()});
 
         std::vector<Leaf> leaves;
-        CollectLeaves(top, RawHeader(GMIME_OBJECT(message.get()), "Content-Base"), leaves, 0);
+        if (!CollectLeaves(top, RawHeader(GMIME_OBJECT(message.get()), "Content-Base"), leaves, 0))
+            return Failed({ArchiveError::TooDeep, QString::number(kMaxNesting + 1)});
         if (leaves.empty())
-            return Failed({ArchiveError::NoParts, QString::fromUtf8(ParameterOf(top, "boundary"))});
+            return Failed({ArchiveError::NoParts, QString::fromUtf8(BoundaryAsWritten(ParameterOf(top, "boundary")))});
         const RootHints hints{ParameterOf(top, "start"), ParameterOf(top, "type"),
                               RawHeader(GMIME_OBJECT(message.get()), "Snapshot-Content-Location")};
         return Assemble(leaves, hints, options.get());
@@ -468,6 +504,8 @@ private:
         std::vector<QByteArray> rawLocations;
         archive.parts.reserve(leaves.size());
         for (const Leaf &leaf : leaves) {
+            if (clock_.Over())
+                return ClockFailure(clock_);
             rawLocations.push_back(RawHeader(leaf.object, "Content-Location"));
             archive.parts.push_back(PartOf(leaf.object, rawLocations.back()));
         }
@@ -481,6 +519,8 @@ private:
             root.charset = PageCharset(root.charset, page);
         // Header bytes beyond ASCII are in the charset the page was saved in.
         for (size_t i = 0; i < archive.parts.size(); ++i) {
+            if (clock_.Over())
+                return ClockFailure(clock_);
             MhtPart &part = archive.parts[i];
             const QString base = DecodeHeader(leaves[i].base, root.charset, options);
             part.location = ResolvedLocation(DecodeHeader(rawLocations[i], root.charset, options), base);
@@ -495,6 +535,7 @@ private:
     }
 
     SourceBytes bytes_;
+    const ParseClock &clock_;
     std::shared_ptr<const PartSource> file_;
     qint64 fileStart_;
     std::shared_ptr<const PartSource> source_;                  // what the parts are decoded from
@@ -518,6 +559,8 @@ ArchiveError OpenError(int error)
 // reason. With `keepOpen`, the parts of a large file are read from it again.
 ParseResult ReadAndParse(int fd, qint64 sizeHint, bool keepOpen = false)
 {
+    // A read of unknown length may still bring the largest archive allowed.
+    const ParseClock clock(ParseBoundMs(sizeHint > 0 ? sizeHint : kMaxArchiveBytes));
     const qint64 start = keepOpen && sizeHint > kKeptArchiveBytes ? qint64(::lseek(fd, 0, SEEK_CUR)) : -1;
     InitGMimeOnce();
     SourceBytes bytes = NewSourceBytes(std::max<qint64>(sizeHint, kChunk));
@@ -530,7 +573,8 @@ ParseResult ReadAndParse(int fd, qint64 sizeHint, bool keepOpen = false)
                 return Failed({ArchiveError::TooLarge, QString::number(array->len)});
             g_byte_array_set_size(array, array->len + guint(kChunk)); // the file grew while it was read
         }
-        const ssize_t n = ::read(fd, array->data + have, array->len - have);
+        // In reads of a bounded size, so that an abandoned parse stops soon.
+        const ssize_t n = ::read(fd, array->data + have, std::min<guint>(array->len - have, kReadBytes));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -539,14 +583,16 @@ ParseResult ReadAndParse(int fd, qint64 sizeHint, bool keepOpen = false)
         if (n == 0)
             break;
         have += guint(n);
+        if (clock.Over())
+            return ClockFailure(clock);
     }
     g_byte_array_set_size(array, have);
     if (have == 0)
         return Failed({ArchiveError::Empty, QString()});
     const int own = start >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (own < 0)
-        return Parse(std::move(bytes)).Run();
-    return Parse(std::move(bytes), FileSource(own), start).Run();
+        return Parse(std::move(bytes), clock).Run();
+    return Parse(std::move(bytes), clock, FileSource(own), start).Run();
 }
 
 } // namespace
@@ -559,7 +605,7 @@ qint64 MhtArchive::HeldBytes() const
     return held;
 }
 
-ParseResult ParseArchive(const QByteArray &bytes)
+ParseResult ParseArchive(const QByteArray &bytes, qint64 boundMs)
 {
     if (bytes.isEmpty())
         return Failed({ArchiveError::Empty, QString()});
@@ -568,7 +614,8 @@ ParseResult ParseArchive(const QByteArray &bytes)
     InitGMimeOnce();
     SourceBytes source = NewSourceBytes(bytes.size());
     g_byte_array_append(source.get(), reinterpret_cast<const guint8 *>(bytes.constData()), guint(bytes.size()));
-    return Parse(std::move(source)).Run();
+    const ParseClock clock(boundMs >= 0 ? boundMs : ParseBoundMs(bytes.size()));
+    return Parse(std::move(source), clock).Run();
 }
 
 ParseResult ParseArchiveDescriptor(int fd)

@@ -42,7 +42,11 @@ struct ArchiveError {
         NotAnArchive,
         NoParts,
         NoPage,
-        EmptyPage
+        EmptyPage,
+        TooComplex, // past a limit of archivelimits.h; detail "limit:found"
+        TooDeep,    // multiparts nested deeper than kMaxNesting
+        TooSlow,    // the parse took longer than its bound; detail the bound in ms
+        Abandoned   // the program is ending; never shown
     };
     Kind kind;
     QString detail;
@@ -69,8 +73,9 @@ inline constexpr qint64 kMaxDelimiterLines = 100000;
 inline constexpr qint64 kKeptArchiveBytes = qint64(16) << 20;
 
 // Parses MIME HTML bytes. Never throws; a damaged archive gives what can be
-// recovered or an ArchiveError.
-ParseResult ParseArchive(const QByteArray &bytes);
+// recovered or an ArchiveError. The parse has `boundMs` (by default
+// ParseBoundMs of the size) before it is abandoned.
+ParseResult ParseArchive(const QByteArray &bytes, qint64 boundMs = -1);
 
 // Parses what an open descriptor reads from its current position; the
 // descriptor stays open. Read errors give ArchiveError::Unreadable.

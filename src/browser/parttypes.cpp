@@ -1,5 +1,8 @@
 #include "browser/parttypes.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QHash>
 #include <QMimeDatabase>
 #include <QUrl>
@@ -60,6 +63,42 @@ QByteArray SniffedType(const QByteArray &data)
 } // namespace
 
 bool IsPageType(const QByteArray &mimeType) { return mimeType == "text/html" || mimeType == "application/xhtml+xml"; }
+
+bool IsShownInView(const QByteArray &mimeType)
+{
+    // Only what the engine certainly draws: it downloads what it cannot, and
+    // a download writes a file before anyone is asked.
+    static const QByteArray shown[] = {"text/html",
+                                       "application/xhtml+xml",
+                                       "text/plain",
+                                       "text/css",
+                                       "text/xml",
+                                       "application/xml",
+                                       "text/javascript",
+                                       "application/javascript",
+                                       "application/json",
+                                       "image/svg+xml",
+                                       "image/png",
+                                       "image/x-png",
+                                       "image/apng",
+                                       "image/jpeg",
+                                       "image/jpg",
+                                       "image/pjpeg",
+                                       "image/gif",
+                                       "image/webp",
+                                       "image/bmp",
+                                       "image/x-icon",
+                                       "image/vnd.microsoft.icon",
+                                       "image/avif",
+                                       "audio/mpeg",
+                                       "audio/ogg",
+                                       "audio/wav",
+                                       "audio/x-wav",
+                                       "audio/webm",
+                                       "video/webm",
+                                       "video/ogg"};
+    return std::find(std::begin(shown), std::end(shown), mimeType) != std::end(shown);
+}
 
 QByteArray ServedMimeType(const QByteArray &declared, const QString &location, const std::function<QByteArray()> &start)
 {

@@ -20,4 +20,8 @@ inline constexpr qsizetype kSniffedBytes = 512;
 
 bool IsPageType(const QByteArray &mimeType);
 
+// Whether the view shows a part of this type in a page or frame of its own;
+// navigating to any other type would make the engine download it.
+bool IsShownInView(const QByteArray &mimeType);
+
 } // namespace browser

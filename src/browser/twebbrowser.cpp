@@ -6,6 +6,7 @@
 #include "browser/findbar.h"
 #include "browser/linknotice.h"
 #include "browser/oleexception.h"
+#include "browser/parsebound.h"
 #include "browser/pagecontextmenu.h"
 #include "browser/pageprinting.h"
 #include "browser/pagezoom.h"
@@ -60,7 +61,9 @@ TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    resolver_.setMaxThreadCount(1);
+    // A thread each for a few commands at once: a command opening another
+    // page never waits for the parse of an archive that is slow to read.
+    resolver_.setMaxThreadCount(4);
 }
 
 void TWebBrowser::PrepareWindowSurface(QWidget *window)
@@ -82,6 +85,8 @@ void TWebBrowser::PrepareWindowSurface(QWidget *window)
 TWebBrowser::~TWebBrowser()
 {
     ++navigateSerial_;
+    // Nothing parsed now will be shown: the parses end where they are.
+    AbandonParses();
     resolver_.waitForDone();
     // Nothing the view says while it goes down reaches us or the find bar.
     if (view_) {

@@ -3,9 +3,11 @@
 // GMime first: its headers use a word that Qt defines as a macro.
 #include <gmime/gmime.h>
 
+#include "browser/archivelimits.h"
 #include "browser/errorpage.h"
 #include "browser/headerrepair.h"
 #include "browser/mhtarchive.h"
+#include "browser/parsebound.h"
 #include "browser/partindex.h"
 
 #include "mimebuilder.h"
@@ -14,6 +16,8 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <future>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,6 +207,39 @@ void AddDamageQuirks()
     QTest::newRow("LF line ends only") << Mime(Related(), "b", {Page("Content-Type: text/html; charset=utf-8"), png},
                                                true, "\n")
                                        << 0 << QByteArray("utf-8") << QStringList{"", "file:///C:/X/a.png"} << false;
+}
+
+// Archives that would cost the parser far more than their size: a page
+// whose header has `lines` lines, each with `semicolons` parameters, in
+// `parts` such parts.
+QByteArray CostlyHeaders(int parts, int lines, int semicolons, bool folded = false)
+{
+    QList<MimePart> list;
+    QByteArray parameters;
+    for (int i = 0; i < semicolons; ++i)
+        parameters += "; p" + QByteArray::number(i) + "=v";
+    for (int part = 0; part < parts; ++part) {
+        QByteArray header = "Content-Type: text/html";
+        for (int line = 1; line < lines; ++line)
+            header += (folded ? "\n\tx" : "\nX-Line: ") + QByteArray::number(line) + (folded ? parameters : "");
+        if (!folded)
+            header += parameters;
+        list << Page(header, "<p>page " + QByteArray::number(part) + "</p>");
+    }
+    return Mime(Related(), "b", list);
+}
+
+// A page inside `depth` multiparts, the archive's own included.
+QByteArray Nested(int depth)
+{
+    QByteArray out = "MIME-Version: 1.0\nContent-Type: multipart/related; boundary=\"b0\"\n\n";
+    for (int i = 1; i < depth; ++i)
+        out += "--b" + QByteArray::number(i - 1) + "\nContent-Type: multipart/related; boundary=\"b" +
+               QByteArray::number(i) + "\"\n\n";
+    out += "--b" + QByteArray::number(depth - 1) + "\nContent-Type: text/html\n\n<p>deep</p>\n";
+    for (int i = depth - 1; i >= 0; --i)
+        out += "--b" + QByteArray::number(i) + "--\n";
+    return out;
 }
 
 // A file of the kind `make` names at `path`.
@@ -442,6 +479,11 @@ private slots:
         QTest::newRow("boundary nowhere") << QByteArray("Content-Type: multipart/related; boundary=\"xyz\"\r\n\r\n"
                                                         "--other\r\nContent-Type: text/html\r\n\r\n<p>x</p>\r\n")
                                           << int(ArchiveError::NoParts) << "«xyz»";
+        QTest::newRow("NUL in a quoted boundary")
+            << QByteArray("Content-Type: multipart/related; boundary=\"B\0C\"\r\n\r\n--B\0C\r\n"
+                          "Content-Type: text/html\r\n\r\n<p>x</p>\r\n--B\0C--\r\n",
+                          88)
+            << int(ArchiveError::NoParts) << "«B»";
         QTest::newRow("cut short in the page's head")
             << Mime(Related(), "b",
                     {Page("Content-Type: text/html", "<!DOCTYPE html><html><head><meta charset=utf-8>")}, false)
@@ -462,6 +504,103 @@ private slots:
         QCOMPARE(int(error.kind), kind);
         const QString text = DescribeArchiveError("/c/Data/Стр.mht", error);
         QVERIFY2(text.contains(says), qPrintable(text));
+    }
+
+    // What the parser would keep or compare is bounded before it sees the
+    // bytes; past a bound our page names it, up to it the archive is shown.
+    void costBounds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("kind"); // -1: shown
+        QTest::addColumn<QStringList>("says");
+        const QStringList field{"параметров в одном поле заголовка — не меньше", "допускается не более 256."};
+        const QStringList lines{"строк в заголовке одной части — не меньше 2001,", "допускается не более 2000."};
+        QTest::newRow("100,000 parameters in one field")
+            << CostlyHeaders(1, 1, 100000) << int(ArchiveError::TooComplex) << field;
+        QTest::newRow("parameters on folded lines of one field")
+            << CostlyHeaders(1, 300, 1, true) << int(ArchiveError::TooComplex) << field;
+        QTest::newRow("256 parameters in one field")
+            << CostlyHeaders(1, 1, kMaxParametersInField) << -1 << QStringList();
+        QTest::newRow("100,000 parameters over many parts")
+            << CostlyHeaders(400, 1, 251) << int(ArchiveError::TooComplex)
+            << QStringList{"параметров в заголовках всех частей — не меньше", "допускается не более 100000."};
+        QTest::newRow("a header of 2,001 lines")
+            << CostlyHeaders(1, kMaxLinesInHeader + 1, 0) << int(ArchiveError::TooComplex) << lines;
+        QTest::newRow("a header of 2,000 lines") << CostlyHeaders(1, kMaxLinesInHeader, 0) << -1 << QStringList();
+        QTest::newRow("100,000 header lines over many parts")
+            << CostlyHeaders(51, 1990, 0) << int(ArchiveError::TooComplex)
+            << QStringList{"строк в заголовках всех частей — не меньше 100001,", "допускается не более 100000."};
+        QTest::newRow("5 MB in one header line")
+            << Mime(Related(), "b", {Page("Content-Type: text/html\nContent-Location: " + QByteArray(5 << 20, 'a'))})
+            << int(ArchiveError::TooComplex)
+            << QStringList{"байт в заголовках всех частей — не меньше", "допускается не более 4194304."};
+        QTest::newRow("20,001 parts") << CostlyHeaders(int(kMaxParts) + 1, 1, 0) << int(ArchiveError::TooComplex)
+                                      << QStringList{"частей — не меньше 20001,", "допускается не более 20000."};
+        QTest::newRow("20,000 parts") << CostlyHeaders(int(kMaxParts), 1, 0) << -1 << QStringList();
+        QTest::newRow("every bound nearly reached at once")
+            << CostlyHeaders(15000, 3, 5) << int(ArchiveError::TooComplex)
+            << QStringList{"мегабайт памяти на разбор заголовков всех частей — не меньше", "допускается не более 64."};
+        QTest::newRow("nested 33 deep") << Nested(kMaxNesting + 1) << int(ArchiveError::TooDeep)
+                                        << QStringList{"вложены друг в друга слишком глубоко (не меньше 33 уровней"};
+        QTest::newRow("nested 20,000 deep")
+            << Nested(20000) << int(ArchiveError::TooDeep) << QStringList{"слишком глубоко"};
+        QTest::newRow("nested 32 deep") << Nested(kMaxNesting) << -1 << QStringList();
+    }
+    void costBounds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, kind);
+        QFETCH(QStringList, says);
+        const ParseResult result = ParseArchive(bytes);
+        if (kind < 0) {
+            QVERIFY2(result, result ? "" : qPrintable(DescribeArchiveError("/c/Data/Стр.mht", result.error())));
+            QVERIFY(QByteArray(result.value().parts[size_t(result.value().root)].data).contains("<p>"));
+            return;
+        }
+        QVERIFY(!result);
+        QCOMPARE(int(result.error().kind), kind);
+        const QString text = DescribeArchiveError("/c/Data/Стр.mht", result.error());
+        for (const QString &part : says)
+            QVERIFY2(text.contains(part), qPrintable(text));
+    }
+
+    // A parse past its bound is abandoned and our page calls the archive
+    // damaged; the bound grows with the size.
+    void parseBound()
+    {
+        const QByteArray sound = Mime(Related(), "b", {Page("Content-Type: text/html")});
+        QVERIFY(ParseArchive(sound));
+        const ParseResult late = ParseArchive(sound, 0);
+        QVERIFY(!late);
+        QCOMPARE(late.error().kind, ArchiveError::TooSlow);
+        const QString text = DescribeArchiveError("/c/Data/Стр.mht", late.error());
+        QVERIFY2(text.contains("повреждён") && text.contains("0.0 с"), qPrintable(text));
+        QCOMPARE(ParseBoundMs(0), kParseBaseMs);
+        QCOMPARE(ParseBoundMs(kMaxArchiveBytes), kParseBaseMs + 512 * kParseMsPerMegabyte);
+    }
+
+    // When the program ends, a parse under way ends too, wherever it is; one
+    // started afterwards runs as usual.
+    void abandonedParse()
+    {
+        const QByteArray bytes = Mime(Related(), "b", {Page("Content-Type: text/html")});
+        int ends[2];
+        QCOMPARE(::pipe(ends), 0);
+        QCOMPARE(::write(ends[1], bytes.constData(), 10), 10);
+        auto parse = std::async(std::launch::async, [fd = ends[0]] { return ParseArchiveDescriptor(fd); });
+        // The parse has begun once it has read what was written.
+        QTRY_VERIFY([&] {
+            int waiting = -1;
+            return ::ioctl(ends[0], FIONREAD, &waiting) == 0 && waiting == 0;
+        }());
+        AbandonParses();
+        QCOMPARE(::write(ends[1], bytes.constData() + 10, size_t(bytes.size() - 10)), bytes.size() - 10);
+        ::close(ends[1]);
+        const ParseResult result = parse.get();
+        ::close(ends[0]);
+        QVERIFY(!result);
+        QCOMPARE(result.error().kind, ArchiveError::Abandoned);
+        QVERIFY(ParseArchive(bytes));
     }
 
     void fileErrors_data()

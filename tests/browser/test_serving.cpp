@@ -202,6 +202,63 @@ private slots:
         QVERIFY(QString::fromUtf8(empty.data).contains("Пусто.mht"));
     }
 
+    // A link to a sibling opens it only when its real path is in the course
+    // folder; the course's own pages may be links made by the teacher.
+    void siblingLinksStayInTheCourse_data()
+    {
+        QTest::addColumn<QString>("linksTo"); // what Data/Ссылка.mht is a link to; "outside/" is out of Data
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("archive outside the folder") << "outside/Чужой.mht" << false;
+        QTest::newRow("system file") << "/etc/passwd" << false;
+        QTest::newRow("dangling") << "outside/Нет.mht" << false;
+        QTest::newRow("link through a folder out of it") << "Data/../outside/Чужой.mht" << false;
+        QTest::newRow("another page of the course") << "Data/Работа.mht" << true;
+    }
+    void siblingLinksStayInTheCourse()
+    {
+        QFETCH(QString, linksTo);
+        QFETCH(bool, opens);
+        ServedFolder folder;
+        const QString outside = folder.dir.path() + "/outside";
+        QVERIFY(::Write(outside + "/Чужой.mht", OfficeArchive()));
+        // The page itself a link to a file elsewhere, as a teacher may make it.
+        QVERIFY(folder.Write("Работа.mht", OfficeArchive()));
+        QVERIFY(QFile::link(outside + "/Чужой.mht", folder.data + "/Введение.mht"));
+        const QString target = linksTo.startsWith('/') ? linksTo : folder.dir.path() + "/" + linksTo;
+        QVERIFY(QFile::link(target, folder.data + "/Ссылка.mht"));
+        ArchiveServer &server = folder.server;
+        const QUrl page = server.Serve(folder.PageUrl("Введение.mht")).target;
+        QVERIFY(server.TryServe(page));
+        QCOMPARE(server.TryServe(page)->kind, ServeDecision::Content);
+
+        const std::optional<QUrl> expected = opens ? std::optional(folder.PageUrl("Ссылка.mht")) : std::nullopt;
+        QCOMPARE(server.MapReference(QUrl("file:///C:/Users/x/Data/Ссылка.mht"), page), expected);
+        const ServeDecision relative = server.Serve(page.resolved(QUrl("Ссылка.mht")));
+        QCOMPARE(relative.kind, opens ? ServeDecision::Redirect : ServeDecision::NotFound);
+    }
+
+    // The type a navigation would get is known without parsing, so that a
+    // page is not sent to a part the view would download.
+    void servedTypeNow()
+    {
+        ServedFolder folder;
+        QVERIFY(folder.Write(
+            "Введение.mht", Mime(Related(), "b",
+                                 {{"Content-Type: text/html; charset=utf-8\nContent-Location: file:///C:/p.htm", "<p>"},
+                                  {"Content-Type: application/octet-stream\nContent-Location: file:///C:/x.bin", "x"},
+                                  {"Content-Type: application/pdf\nContent-Location: file:///C:/d.pdf", "%PDF"},
+                                  {"Content-Type: ima ge/png\nContent-Location: file:///C:/odd", "x"}})));
+        ArchiveServer &server = folder.server;
+        const QUrl pageUrl = folder.PageUrl("Введение.mht");
+        QCOMPARE(server.ServedTypeNow(pageUrl.resolved(QUrl("/C:/x.bin"))), std::nullopt); // not parsed yet
+        const QUrl page = server.Serve(pageUrl).target;
+        QCOMPARE(server.ServedTypeNow(page), QByteArray("text/html"));
+        QCOMPARE(server.ServedTypeNow(page.resolved(QUrl("x.bin"))), QByteArray("application/octet-stream"));
+        QCOMPARE(server.ServedTypeNow(page.resolved(QUrl("d.pdf"))), QByteArray("application/pdf"));
+        QCOMPARE(server.ServedTypeNow(page.resolved(QUrl("odd"))), QByteArray("application/octet-stream"));
+        QCOMPARE(server.ServedTypeNow(page.resolved(QUrl("none.png"))), std::nullopt);
+    }
+
     void references_data()
     {
         QTest::addColumn<QString>("reference");

@@ -145,6 +145,48 @@ private slots:
         QVERIFY(view_->BodyText().contains("повреждён"));
     }
 
+    // Archives that would cost the parser far more than their size get our
+    // page naming the bound they pass, at once, and the next page opens.
+    void costlyArchive_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("says");
+        const QByteArray top = "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"b\"\r\n\r\n";
+        QByteArray parameters = top + "--b\r\nContent-Type: text/html";
+        for (int i = 0; i < 100000; ++i)
+            parameters += "; a=" + QByteArray::number(i);
+        QTest::newRow("100,000 parameters") << parameters + "\r\n\r\n<p>x</p>\r\n--b--\r\n"
+                                            << "параметров в одном поле заголовка";
+        QByteArray lines = top + "--b\r\nContent-Type: text/html\r\n";
+        for (int i = 0; i < 1000000; ++i)
+            lines += "X: " + QByteArray::number(i % 10) + "\r\n";
+        QTest::newRow("1,000,000 header lines") << lines + "\r\n<p>x</p>\r\n--b--\r\n"
+                                                << "строк в заголовке одной части";
+        QByteArray nested = "Content-Type: multipart/related; boundary=\"b0\"\r\n\r\n";
+        for (int i = 1; i <= 33; ++i)
+            nested += "--b" + QByteArray::number(i - 1) + "\r\nContent-Type: multipart/related; boundary=\"b" +
+                      QByteArray::number(i) + "\"\r\n\r\n";
+        QTest::newRow("nested 34 deep") << nested + "--b33\r\nContent-Type: text/html\r\n\r\n<p>x</p>\r\n"
+                                        << "вложены друг в друга слишком глубоко";
+        QTest::newRow("NUL in a boundary")
+            << QByteArray("Content-Type: multipart/related; boundary=\"B\0C\"\r\n\r\n--B\0C\r\n"
+                          "Content-Type: text/html\r\n\r\n<p>x</p>\r\n",
+                          76)
+            << "разделитель частей «B» нигде";
+    }
+    void costlyArchive()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, says);
+        QVERIFY(WriteFile(Page(1), bytes));
+        QVERIFY(view_->Navigate(Page(1)));
+        QCOMPARE(Title(), kOurTitle);
+        const QString text = view_->BodyText();
+        QVERIFY2(text.contains("Страница 1.mht") && text.contains(says), qPrintable(text));
+        QVERIFY(view_->Navigate(Page(2)));
+        QCOMPARE(Title(), QString("Страница 2"));
+    }
+
     void unreadablePage_data()
     {
         QTest::addColumn<QString>("kind");

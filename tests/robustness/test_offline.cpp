@@ -9,7 +9,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
+#include <QWebEngineProfile>
 #include <QtTest>
 
 namespace {
@@ -96,6 +98,22 @@ QByteArray HostileArchive(const QByteArray &listener)
     return out;
 }
 
+// A page that leads to parts the view cannot show itself, which the engine
+// would download: `head` and `body` go into the page.
+QByteArray DownloadingArchive(const QByteArray &head, const QByteArray &body)
+{
+    const QByteArray page = "<html><head><meta charset=utf-8><title>Загрузки</title>" + head + "</head><body>" + body +
+                            "<p id=end>конец</p></body></html>";
+    return "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"b\"\r\n\r\n"
+           "--b\r\nContent-Location: file:///C:/F00D/page.htm\r\nContent-Type: text/html; charset=utf-8\r\n\r\n" +
+           page +
+           "\r\n--b\r\nContent-Location: file:///C:/F00D/page.files/data.bin\r\n"
+           "Content-Type: application/octet-stream\r\n\r\n" +
+           QByteArray(4096, '\x01') +
+           "\r\n--b\r\nContent-Location: file:///C:/F00D/page.files/doc.pdf\r\nContent-Type: application/pdf\r\n\r\n"
+           "%PDF-1.4\r\n%%EOF\r\n--b--\r\n";
+}
+
 } // namespace
 
 class OfflineTest : public QObject {
@@ -146,6 +164,61 @@ private slots:
         view_ = std::make_unique<ViewHarness>();
     }
     void cleanupTestCase() { view_.reset(); }
+
+    // A page that sends the view to a part it cannot show is refused before
+    // the engine starts a download, which writes a file before anything
+    // can turn it down.
+    void partsTheViewCannotShowAreNotDownloaded_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("click"); // element to click, or none
+        QTest::addColumn<QString>("part");
+        QTest::newRow("refresh to a binary part")
+            << QByteArray("<meta http-equiv=refresh content=\"0; url=page.files/data.bin\">") << QByteArray() << ""
+            << "data.bin";
+        QTest::newRow("frame of a binary part")
+            << QByteArray() << QByteArray("<iframe src=\"page.files/data.bin\"></iframe>") << ""
+            << "data.bin";
+        QTest::newRow("frame of a PDF part")
+            << QByteArray() << QByteArray("<iframe src=\"page.files/doc.pdf\"></iframe>") << ""
+            << "doc.pdf";
+        QTest::newRow("link to a binary part")
+            << QByteArray() << QByteArray("<a id=go href=\"page.files/data.bin\">данные</a>") << "go"
+            << "data.bin";
+        QTest::newRow("link to a PDF part by its file: address")
+            << QByteArray() << QByteArray("<a id=go href=\"file:///C:/F00D/page.files/doc.pdf\">документ</a>") << "go"
+            << "doc.pdf";
+        QTest::newRow("link to a PDF part in a new window")
+            << QByteArray() << QByteArray("<a id=go href=\"page.files/doc.pdf\" target=_blank>документ</a>") << "go"
+            << "doc.pdf";
+    }
+    void partsTheViewCannotShowAreNotDownloaded()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, click);
+        QFETCH(QString, part);
+        const QString page = course_.path() + "/Data/Загрузки.mht";
+        QVERIFY(WriteFile(page, DownloadingArchive(head, body)));
+        int downloads = 0;
+        const QMetaObject::Connection counting =
+            connect(view_->Page()->profile(), &QWebEngineProfile::downloadRequested, this,
+                    [&downloads](QWebEngineDownloadRequest *) { ++downloads; });
+        view_->Log().Clear();
+        QVERIFY(view_->Navigate(page));
+        if (!click.isEmpty())
+            QVERIFY(view_->Click(click, true));
+        auto refused = [&] {
+            return std::any_of(view_->Log().blocked.cbegin(), view_->Log().blocked.cend(),
+                               [&](const QUrl &url) { return url.path().endsWith("/page.files/" + part); });
+        };
+        QTRY_VERIFY(refused());
+        QCOMPARE(Title(), QString("Загрузки"));
+        QVERIFY(SafePageShownAfterwards());
+        disconnect(counting);
+        QCOMPARE(downloads, 0);
+    }
 
     void pageLoadsWithoutReachingOut()
     {

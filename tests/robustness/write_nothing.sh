@@ -3,7 +3,10 @@
 # with HOME, every XDG folder and TMPDIR pointed at empty folders: past the
 # title window, the introduction, a link, Home, Back, Forward, Exit. Afterwards those
 # folders must still be empty and the course folder unchanged. The program
-# runs on a session bus of its own.
+# runs on a session bus of its own. A second run
+# opens an introduction that tries to make the engine download parts (a
+# refresh, a frame, a link): inotify watches those folders and /tmp
+# throughout, so a file made and removed at once is seen too.
 set -euo pipefail
 exe=$(readlink -f "$1")
 data=$2
@@ -23,6 +26,8 @@ fi
 
 work=$WRITE_NOTHING_WORK
 fail() {
+  # shellcheck disable=SC2086
+  [ -z "${watchers:-}" ] || kill $watchers 2>/dev/null || true
   echo "write_nothing: FAIL: $*" >&2
   [ -f "$work/stderr" ] && grep -E "ERROR|SUMMARY|runtime error|leak" "$work/stderr" | head -20 >&2
   [ -s "$work/stderr" ] && { echo "the program's last words:"; tail -n 20 "$work/stderr"; } >&2
@@ -58,6 +63,18 @@ away_from() { look "$work/now.ppm"; awk -v d="$(distance "$work/now.ppm" "$1")" 
 before=$(listing)
 cd "$work/course"
 
+# Every file made in the folders given to the reader, and the engine's
+# download files in /tmp, however briefly they exist.
+watched=("$work/home" "$work/config" "$work/cache" "$work/data" "$work/state" "$work/runtime" "$work/tmp")
+inotifywait -m -r -e create -e moved_to --format '%w%f' "${watched[@]}" >"$work/created" 2>"$work/inotify.log" &
+watchers=$!
+# /tmp itself without what is below it: other programs work there.
+inotifywait -m -e create -e moved_to --format '%w%f' /tmp >"$work/created-tmp" 2>"$work/inotify-tmp.log" &
+watchers="$watchers $!"
+within grep -q "Watches established" "$work/inotify.log" || fail "inotifywait did not start (is it installed?)"
+within grep -q "Watches established" "$work/inotify-tmp.log" || fail "inotifywait did not start on /tmp"
+made() { cat "$work/created"; grep -E "^/tmp/\.org\.chromium\.|^/tmp/\.com\.google\." "$work/created-tmp"; }
+
 # A session bus of its own, as every desktop session has: without one, D-Bus
 # clients start one on demand where dbus-x11 is installed, which writes under
 # HOME and XDG_RUNTIME_DIR for any program, the reader or a bare window. The
@@ -65,11 +82,14 @@ cd "$work/course"
 # program, whose exit code dbus-run-session gives back.
 mkdir -p "$work/bus/home" "$work/bus/runtime" "$work/bus/tmp"
 chmod 700 "$work/bus/runtime"
-HOME=$work/bus/home XDG_RUNTIME_DIR=$work/bus/runtime TMPDIR=$work/bus/tmp \
-dbus-run-session -- env \
-HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data \
-XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp \
-  "$exe" 2>"$work/stderr" &
+reader() {
+  HOME=$work/bus/home XDG_RUNTIME_DIR=$work/bus/runtime TMPDIR=$work/bus/tmp \
+  dbus-run-session -- env \
+  HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data \
+  XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp \
+    "$exe"
+}
+reader 2>"$work/stderr" &
 pid=$!
 find_window '^Form2$' >/dev/null || fail "no title window"
 # The title window's button, once, as a user gives it.
@@ -97,4 +117,38 @@ written=$(find "$work/home" "$work/config" "$work/cache" "$work/data" "$work/sta
                "$work/tmp" -mindepth 1 | head -20)
 [ -z "$written" ] || fail "files written: $written"
 [ "$(listing)" = "$before" ] || fail "the course folder changed"
+[ -z "$(made)" ] || fail "files made during the run: $(made | head -20)"
+
+# The second run: an introduction whose refresh, frame and link (the whole
+# page area) lead to parts the view cannot show, a binary one and a PDF.
+mkdir -p "$work/hostile/Data"
+{
+  printf 'MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary="b"\r\n\r\n'
+  printf -- '--b\r\nContent-Location: file:///C:/F00D/page.htm\r\nContent-Type: text/html; charset=utf-8\r\n\r\n'
+  printf '<html><head><meta http-equiv="refresh" content="0; url=page.files/data.bin"></head><body>'
+  printf '<iframe src="page.files/doc.pdf"></iframe><iframe src="page.files/data.bin"></iframe>'
+  printf '<a href="page.files/doc.pdf" style="display:block;height:2000px;background:#0a0">download</a>'
+  printf '</body></html>\r\n--b\r\nContent-Location: file:///C:/F00D/page.files/data.bin\r\n'
+  printf 'Content-Type: application/octet-stream\r\n\r\n%s\r\n' "$(head -c 3000 /dev/zero | tr '\0' 'x')"
+  printf -- '--b\r\nContent-Location: file:///C:/F00D/page.files/doc.pdf\r\nContent-Type: application/pdf\r\n\r\n'
+  printf '%%PDF-1.4\r\n%%%%EOF\r\n--b--\r\n'
+} >"$work/hostile/Data/Введение.mht"
+cd "$work/hostile"
+reader 2>"$work/stderr" &
+pid=$!
+find_window '^Form2$' >/dev/null || fail "no title window (second run)"
+xdotool mousemove 497 498 click 1
+within eval '! visible "^Form2\$"' || fail "the title window stayed (second run)"
+within page_drawn || fail "the downloading introduction did not appear"
+settled "$work/hostile.ppm" || fail "the downloading introduction kept changing"
+main=$(find_window 'Электронный учебник') || fail "no main window (second run)"
+xdotool mousemove 550 500 click 1
+settled "$work/hostile.ppm" || fail "the page kept changing after the click"
+xdotool mousemove --window "$main" 644 70 click 1
+timeout 60 tail --pid="$pid" -f /dev/null || fail "the program did not end after Exit (second run)"
+wait "$pid" || fail "exit code $? after Exit (second run)"
+# shellcheck disable=SC2086
+kill $watchers 2>/dev/null; wait $watchers 2>/dev/null || true
+watchers=
+[ -z "$(made)" ] || fail "files made by a page that tried to download: $(made | head -20)"
 echo "write_nothing: a whole run wrote no file"
