@@ -17,7 +17,10 @@ constexpr QLatin1String kMissingPath("/missing");
 constexpr QLatin1String kDeferredPrefix("/_ref/");
 
 // The URL of `base`'s archive with an already encoded path and query.
-QUrl WithPath(const QUrl &base, const QString &pathAndQuery) { return ArchiveRegistry::InArchiveOf(base, pathAndQuery); }
+QUrl WithPath(const QUrl &base, const QString &pathAndQuery)
+{
+    return ArchiveRegistry::InArchiveOf(base, pathAndQuery);
+}
 
 bool IsTokenText(const QByteArray &text)
 {
@@ -153,7 +156,7 @@ ServeDecision ArchiveServer::Decide(const QUrl &url, const QString &archivePath,
     const int part = index.FindByServePath(path);
     if (part >= 0) {
         const MhtPart &found = parsed.archive.parts[size_t(part)];
-        return {ServeDecision::Content, ContentTypeOf(found), ServedBytes(found, url, index), {}};
+        return {ServeDecision::Content, ContentTypeOf(found), ServedBytes(parsed.archive, part, url, index), {}};
     }
     if (auto sibling = SiblingPage(archivePath, url))
         return {ServeDecision::Redirect, {}, {}, *sibling};

@@ -49,7 +49,7 @@ private:
     int FindByFileName(const QString &key) const;
 
     int root_ = -1;
-    QUrl rootUrl_; // the root page's own location, that relative locations resolve against
+    QUrl rootUrl_;       // the root page's own location, that relative locations resolve against
     QByteArray charset_; // of the root page: how its references spell non-ASCII names
     QHash<int, QString> servePaths_;
     QHash<QString, int> byPath_;        // PathKey of the serve path

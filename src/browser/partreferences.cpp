@@ -2,6 +2,8 @@
 
 #include "browser/archiveregistry.h"
 
+#include <utility>
+
 namespace browser {
 
 namespace {
@@ -33,13 +35,36 @@ bool IsInArchive(const QUrl &url, const QString &token)
 
 } // namespace
 
-PartReferences::PartReferences(const QUrl &partUrl, const PartIndex &index)
-    : partUrl_(partUrl), base_(partUrl), index_(index)
+PartReferences::PartReferences(const QUrl &partUrl, const PartIndex &index, int part)
+    : partUrl_(partUrl), base_(partUrl), index_(index), part_(part)
 {
+}
+
+std::optional<QString> PartReferences::WithinPart(const QString &reference) const
+{
+    QUrl url = ParseReference(reference);
+    if (!url.isValid() || !url.hasFragment())
+        return std::nullopt;
+    const QString fragment = url.fragment(QUrl::FullyEncoded);
+    if (url.isRelative())
+        url = base_.resolved(url);
+    const int part = url.scheme() == QLatin1String(kArchiveScheme)
+                         ? (IsInArchive(url, ArchiveRegistry::TokenOf(partUrl_))
+                                ? index_.FindByServePath(ArchiveRegistry::PathInArchive(url))
+                                : -1)
+                         : index_.FindByReference(url);
+    if (part < 0 || part != part_)
+        return std::nullopt;
+    return QLatin1Char('#') + fragment;
 }
 
 std::optional<QString> PartReferences::operator()(const QString &reference, ReferenceKind kind)
 {
+    if (kind == ReferenceKind::Link)
+        return WithinPart(reference);
+    // Only a page's first <base> counts, as in the engine.
+    if (kind == ReferenceKind::Base && std::exchange(baseSeen_, true))
+        return std::nullopt;
     const std::optional<QUrl> target = Target(reference, kind);
     if (!target)
         return std::nullopt;
@@ -55,8 +80,8 @@ std::optional<QUrl> PartReferences::Target(const QString &reference, ReferenceKi
     // Our own addresses, inline data and the like are left to the engine and
     // to our request handling; "//host/x" leaves the course's host.
     if (scheme == QLatin1String(kArchiveScheme) || scheme == QLatin1String("data") ||
-        scheme == QLatin1String("about") || scheme == QLatin1String("javascript") ||
-        scheme == QLatin1String("blob") || reference.startsWith(QLatin1String("//")))
+        scheme == QLatin1String("about") || scheme == QLatin1String("javascript") || scheme == QLatin1String("blob") ||
+        reference.startsWith(QLatin1String("//")))
         return std::nullopt;
     const QString token = ArchiveRegistry::TokenOf(partUrl_);
     const QString fragment = url.fragment(QUrl::FullyEncoded);
@@ -90,14 +115,15 @@ std::optional<QUrl> PartReferences::Target(const QString &reference, ReferenceKi
     return target;
 }
 
-QByteArray ServedBytes(const MhtPart &part, const QUrl &partUrl, const PartIndex &index)
+QByteArray ServedBytes(const MhtArchive &archive, int number, const QUrl &partUrl, const PartIndex &index)
 {
+    const MhtPart &part = archive.parts[size_t(number)];
     const bool html = part.mimeType == "text/html" || part.mimeType == "application/xhtml+xml";
     const bool css = part.mimeType == "text/css";
     QByteArray bytes = part.data;
     if (!html && !css)
         return bytes;
-    PartReferences references(partUrl, index);
+    PartReferences references(partUrl, index, number);
     const ReferenceMap map = [&references](const QString &reference, ReferenceKind kind) {
         return references(reference, kind);
     };

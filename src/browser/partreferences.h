@@ -19,8 +19,8 @@ namespace browser {
 // engine ever sees them.
 class PartReferences {
 public:
-    // The references of the part served at `partUrl` (mht://course/<token>/…).
-    PartReferences(const QUrl &partUrl, const PartIndex &index);
+    // The references of part `part` served at `partUrl` (mht://course/<token>/…).
+    PartReferences(const QUrl &partUrl, const PartIndex &index, int part);
 
     // The address to write instead of `reference`; nothing when the engine
     // resolves it to one in this archive already, or when the archive does
@@ -29,14 +29,19 @@ public:
 
 private:
     std::optional<QUrl> Target(const QString &reference, ReferenceKind kind);
+    // "#name" for a link to a place in this very part, written with its saved address.
+    std::optional<QString> WithinPart(const QString &reference) const;
 
     QUrl partUrl_;
     QUrl base_; // what relative references resolve against: the part, or its <base>
+    bool baseSeen_ = false;
     const PartIndex &index_;
+    int part_;
 };
 
-// The bytes to serve for `part` at `partUrl`: pages and style sheets with
-// their references moved into the archive, anything else as it is.
-QByteArray ServedBytes(const MhtPart &part, const QUrl &partUrl, const PartIndex &index);
+// The bytes to serve for part `number` of `archive` at `partUrl`: pages and
+// style sheets with their references moved into the archive, anything else
+// as it is.
+QByteArray ServedBytes(const MhtArchive &archive, int number, const QUrl &partUrl, const PartIndex &index);
 
 } // namespace browser

@@ -2,6 +2,8 @@
 
 #include "browser/charsets.h"
 
+#include <algorithm>
+
 namespace browser {
 
 namespace {
@@ -68,7 +70,10 @@ QByteArray DecodeEntities(const QByteArray &value)
         if (!done && i + 1 < value.size() && value[i + 1] == '#') {
             const bool hex = i + 2 < value.size() && Lower(value[i + 2]) == 'x';
             const qsizetype digits = i + (hex ? 3 : 2);
-            const qsizetype end = value.indexOf(';', digits);
+            // A character reference is short: never a search through the rest.
+            const qsizetype semicolon =
+                QByteArrayView(value).sliced(digits, std::min<qsizetype>(value.size() - digits, 9)).indexOf(';');
+            const qsizetype end = semicolon < 0 ? -1 : digits + semicolon;
             bool ok = false;
             const uint code = end > digits ? value.mid(digits, end - digits).toUInt(&ok, hex ? 16 : 10) : 0;
             if (ok && code > 0 && code <= 0x10ffff) {
@@ -84,11 +89,17 @@ QByteArray DecodeEntities(const QByteArray &value)
 }
 
 // Copies the input with some of its spans replaced; shares it when none is.
+// The copy grows to twice the input and a megabyte at most: past that, what
+// is left stays as written (a page of nothing but tiny references would
+// otherwise grow many times over).
 class Edits {
 public:
-    explicit Edits(const QByteArray &in) : in_(in) {}
+    explicit Edits(const QByteArray &in) : in_(in), most_(2 * in.size() + (qsizetype(1) << 20)) {}
     void Replace(qsizetype from, qsizetype to, const QByteArray &with)
     {
+        // What the copy will hold with this edit and the rest of the input.
+        if (out_.size() + (from - copied_) + with.size() + (in_.size() - to) > most_)
+            return;
         out_.append(in_.constData() + copied_, from - copied_);
         out_.append(with);
         copied_ = to;
@@ -105,6 +116,7 @@ public:
 
 private:
     const QByteArray &in_;
+    const qsizetype most_;
     QByteArray out_;
     qsizetype copied_ = 0;
     bool changed_ = false;
@@ -130,8 +142,10 @@ public:
         for (qsizetype i = from; i < to;) {
             const char c = text[i];
             if (c == '/' && i + 1 < to && text[i + 1] == '*') {
-                const qsizetype end = text.indexOf("*/", i + 2);
-                i = end < 0 || end >= to ? to : end + 2;
+                // Looked for inside this style sheet only: an unclosed comment
+                // in each of many <style> elements must not scan the rest each time.
+                const qsizetype end = QByteArrayView(text).sliced(i + 2, to - i - 2).indexOf("*/");
+                i = end < 0 ? to : i + 2 + end + 2;
             } else if (c == '"' || c == '\'') {
                 i = StringEnd(text, i, to) + 1;
             } else if (c == '@' && StartsWithAt(text, i + 1, "import")) {
@@ -208,7 +222,7 @@ private:
     qsizetype Url(const QByteArray &text, qsizetype at, qsizetype to, Edits &edits) const
     {
         qsizetype j = SkipSpace(text, at + 4, to);
-        qsizetype valueFrom = j, valueTo = j;
+        qsizetype valueFrom = j, valueTo = 0;
         if (j < to && (text[j] == '"' || text[j] == '\'')) {
             const qsizetype end = StringEnd(text, j, to);
             if (end >= to || text[end] != text[j])
@@ -258,7 +272,7 @@ private:
                 continue;
             qsizetype j = SkipSpace(html, eq + 1, n);
             const qsizetype spanFrom = j;
-            qsizetype valueFrom = j, valueTo = j;
+            qsizetype valueFrom = j, valueTo = 0;
             if (j < n && (html[j] == '"' || html[j] == '\'')) {
                 const qsizetype end = html.indexOf(html[j], j + 1);
                 valueFrom = j + 1;
@@ -293,14 +307,16 @@ private:
                    Edits &edits) const
     {
         const QByteArray value = html.mid(span.valueFrom, span.valueTo - span.valueFrom);
-        const bool reference =
-            attribute == "src" || attribute == "background" || attribute == "poster" || attribute == "lowsrc" ||
-            attribute == "dynsrc" || (attribute == "data" && tag == "object") ||
-            (attribute == "xlink:href" && tag != "a") ||
-            (attribute == "href" &&
-             (tag == "link" || tag == "base" || tag == "image" || tag == "use" || tag == "feimage"));
-        if (reference) {
-            const ReferenceKind kind = tag == "base" ? ReferenceKind::Base : ReferenceKind::Resource;
+        const bool reference = attribute == "src" || attribute == "background" || attribute == "poster" ||
+                               attribute == "lowsrc" || attribute == "dynsrc" ||
+                               (attribute == "data" && tag == "object") || (attribute == "xlink:href" && tag != "a") ||
+                               (attribute == "href" &&
+                                (tag == "link" || tag == "base" || tag == "image" || tag == "use" || tag == "feimage"));
+        const bool link = attribute == "href" && (tag == "a" || tag == "area");
+        if (reference || link) {
+            const ReferenceKind kind = link            ? ReferenceKind::Link
+                                       : tag == "base" ? ReferenceKind::Base
+                                                       : ReferenceKind::Resource;
             if (auto mapped = Mapped(value, kind, true))
                 edits.Replace(span.from, span.to, '"' + *mapped + '"');
         } else if (attribute == "srcset") {

@@ -13,19 +13,21 @@
 namespace {
 
 // What tells one archive's parts from the other's: every picture of an
-// archive is as wide as its `width`, and its style sheets use its `colour`.
+// archive is as wide as its `width`, and its style sheets use its colour.
 struct Look {
     int width;
-    const char *colour;
+    QColor colour;
+    QByteArray Css() const
+    {
+        return QStringLiteral("rgb(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).toLatin1();
+    }
 };
-const Look kFirst{11, "rgb(255, 0, 0)"}, kSecond{22, "rgb(0, 0, 255)"}, kReplaced{33, "rgb(0, 128, 0)"};
+const Look kFirst{11, Qt::red}, kSecond{22, Qt::blue}, kReplaced{33, QColor(0, 128, 0)};
 
 QByteArray Png(const Look &look)
 {
     QImage image(look.width, 8, QImage::Format_RGB32);
-    image.fill(QColor(QString::fromLatin1(look.colour).remove("rgb(").remove(')').section(',', 0, 0).toInt(),
-                      QString::fromLatin1(look.colour).section(',', 1, 1).toInt(),
-                      QString::fromLatin1(look.colour).section(',', 2, 2).remove(')').toInt()));
+    image.fill(look.colour);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
@@ -37,7 +39,7 @@ QByteArray Png(const Look &look)
 QByteArray SitePage(const Look &look, const QString &next)
 {
     const QByteArray png = Png(look).toBase64();
-    const QByteArray colour = look.colour;
+    const QByteArray colour = look.Css();
     const QByteArray html = "<html><head><meta charset=utf-8>"
                             "<link rel=stylesheet href=\"http://localhost/resources/style.css\"></head><body>"
                             "<p id=mark>mark</p><p id=more>more</p><div id=bg style=\"width:40px;height:8px\"></div>"
@@ -90,7 +92,7 @@ const char *const kObserve = R"JS(
 
 QString Expected(const Look &look)
 {
-    const QString w = QString::number(look.width), c = QString::fromLatin1(look.colour);
+    const QString w = QString::number(look.width), c = QString::fromLatin1(look.Css());
     return QStringLiteral("abs %1 root %1 up %1 cid %1 frame %1 bg %1 mark %2 more %2").arg(w, c);
 }
 
@@ -107,7 +109,6 @@ class AddressingTest : public QObject {
     QString Observed()
     {
         const QVariantMap o = H().EvaluateJson(QString::fromLatin1(kObserve));
-        QStringList widths;
         return QStringLiteral("abs %1 root %2 up %3 cid %4 frame %5 bg %6 mark %7 more %8")
             .arg(o["abs"].toString(), o["root"].toString(), o["up"].toString(), o["cid"].toString(),
                  o["frame"].toString(), o["bg"].toString(), o["mark"].toString(), o["more"].toString());
@@ -170,6 +171,57 @@ private slots:
                 process = H().Page()->renderProcessPid();
             QCOMPARE(H().Page()->renderProcessPid(), process);
         }
+    }
+
+    // A page saved by a browser as one file links to its own places with its
+    // saved address and an anchor: the link scrolls within the page, as a
+    // plain "#name" does.
+    void linkWithinThePageStaysThere_data()
+    {
+        QTest::addColumn<QByteArray>("link");
+        QTest::newRow("anchor alone") << QByteArray("#tasks");
+        QTest::newRow("saved address, as written") << QByteArray("file:///C:/Users/teacher/Введение.html#tasks");
+        QTest::newRow("saved address, percent-encoded")
+            << QByteArray("file:///C:/Users/teacher/%D0%92%D0%B2%D0%B5%D0%B4%D0%B5%D0%BD%D0%B8%D0%B5.html#tasks");
+    }
+    void linkWithinThePageStaysThere()
+    {
+        QFETCH(QByteArray, link);
+        const QString path = dir_.path() + "/Data/saved.mht";
+        QVERIFY(WriteFile(path, "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"b\"\r\n\r\n"
+                                "--b\r\nContent-Location: file:///C:/Users/teacher/Введение.html\r\n"
+                                "Content-Type: text/html; charset=utf-8\r\n\r\n"
+                                "<html><body><a id=jump href=\"" +
+                                    link +
+                                    "\">задания</a><div style=\"height:5000px\"></div>"
+                                    "<h2 id=tasks>Задания</h2><div style=\"height:5000px\"></div></body></html>\r\n"
+                                    "--b--\r\n"));
+        QVERIFY(H().Navigate(path));
+        const QUrl shown = H().View()->url().adjusted(QUrl::RemoveFragment);
+        QVERIFY(H().Click("jump", true));
+        QTRY_VERIFY(H().Evaluate("window.scrollY").toInt() > 4000);
+        // The same page, not opened again.
+        QCOMPARE(H().View()->url().adjusted(QUrl::RemoveFragment), shown);
+        QCOMPARE(H().Evaluate("document.documentElement.getAttribute('data-clicked')").toString(), QString("jump"));
+    }
+
+    // The page's address never grows with what its archive says: a root
+    // part whose location is longer than the engine takes is shown, and the
+    // next command works.
+    void absurdLocationIsShown()
+    {
+        const QString path = dir_.path() + "/Data/long.mht";
+        const QByteArray location = "file:///C:/" + QString(360000, QChar(0x0416)).toUtf8() + ".htm";
+        QVERIFY(WriteFile(path, "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"b\"\r\n\r\n"
+                                "--b\r\nContent-Location: " +
+                                    location +
+                                    "\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
+                                    "<html><body><p>Длинный адрес</p></body></html>\r\n--b--\r\n"));
+        QVERIFY(H().Navigate(path));
+        QTRY_COMPARE(H().BodyText(), QString("Длинный адрес"));
+        QVERIFY(H().View()->url().toEncoded().size() < 4096);
+        QVERIFY(H().Navigate(second_));
+        QTRY_COMPARE(Observed(), Expected(kSecond));
     }
 };
 
