@@ -101,10 +101,17 @@ void ProbeResolver(const QByteArray &bytes, const QByteArray &requests)
                 held = ServedBytes(parsed->archive, i, asked, parsed->index) == served.data;
             Require(held);
         }
-        if (auto mapped = server.MapReference(reference, page))
+        // Our own answers are final: the interceptor never moves them again.
+        if (auto mapped = server.MapReference(reference, page)) {
             RequireInside(*mapped, page, registry);
+            Require(!server.IntoArchiveOf(*mapped, page));
+        }
         const ReferenceAnswer now = server.MapReferenceNow(reference, page);
-        if (now.kind != ReferenceAnswer::Blocked)
+        if (now.kind != ReferenceAnswer::Blocked) {
             RequireInside(now.target, page, registry);
+            Require(!server.IntoArchiveOf(now.target, page));
+        }
+        if (auto moved = server.IntoArchiveOf(asked, page))
+            Require(!server.IntoArchiveOf(*moved, page));
     }
 }
