@@ -3,6 +3,7 @@
 #include "browser/archiveserver.h"
 #include "browser/errorpage.h"
 #include "browser/partindex.h"
+#include "browser/partreferences.h"
 #include "browser/parttypes.h"
 
 #include <QFileInfo>
@@ -89,19 +90,28 @@ void ProbeResolver(const QByteArray &bytes, const QByteArray &requests)
         lines << part.location.toUtf8() << "cid:" + part.contentId.toUtf8();
     for (const QByteArray &line : lines) {
         const QUrl reference(QString::fromUtf8(line));
-        const ServeDecision served = server.Serve(page.resolved(reference));
+        const QUrl asked = page.resolved(reference);
+        const ServeDecision served = server.Serve(asked);
         if (served.kind == ServeDecision::Redirect)
             RequireInside(served.target, page, registry);
         if (served.kind == ServeDecision::Content) {
+            // A part of the archive, as it is served (pages with their references moved into it).
             bool held = false;
-            for (const MhtPart &part : parsed->archive.parts)
-                held = held || part.data.Decoded() == served.data;
+            for (int i = 0; i < int(parsed->archive.parts.size()) && !held; ++i)
+                held = ServedBytes(parsed->archive, i, asked, parsed->index) == served.data;
             Require(held);
         }
-        if (auto mapped = server.MapReference(reference, page))
+        // Our own answers are final: the interceptor never moves them again.
+        if (auto mapped = server.MapReference(reference, page)) {
             RequireInside(*mapped, page, registry);
+            Require(!server.IntoArchiveOf(*mapped, page));
+        }
         const ReferenceAnswer now = server.MapReferenceNow(reference, page);
-        if (now.kind != ReferenceAnswer::Blocked)
+        if (now.kind != ReferenceAnswer::Blocked) {
             RequireInside(now.target, page, registry);
+            Require(!server.IntoArchiveOf(now.target, page));
+        }
+        if (auto moved = server.IntoArchiveOf(asked, page))
+            Require(!server.IntoArchiveOf(*moved, page));
     }
 }

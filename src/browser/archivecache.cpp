@@ -1,12 +1,27 @@
 #include "browser/archivecache.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 
 namespace browser {
 
-std::shared_ptr<const ParsedArchive> MakeParsedArchive(const QString &path, MhtArchive archive)
+namespace {
+
+// A short name for one state of a file, fit for an address.
+QString VersionName(const FileStamp &stamp)
 {
-    auto parsed = std::make_shared<ParsedArchive>(ParsedArchive{path, std::move(archive), PartIndex(), 0});
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const qint64 field : {stamp.device, stamp.inode, stamp.size, stamp.modifiedNs, stamp.changedNs})
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&field), sizeof field));
+    return QString::fromLatin1(hash.result().left(4).toHex());
+}
+
+} // namespace
+
+std::shared_ptr<const ParsedArchive> MakeParsedArchive(const QString &path, MhtArchive archive, const QString &version)
+{
+    auto parsed = std::make_shared<ParsedArchive>(ParsedArchive{path, std::move(archive), PartIndex(), 0, version});
     parsed->index = PartIndex(parsed->archive);
     parsed->bytes = parsed->archive.HeldBytes();
     return parsed;
@@ -107,7 +122,8 @@ ArchiveOrError ArchiveCache::Load(const QString &path)
     ParseResult result = loader_(path);
     if (!result)
         return Failed(std::move(result).error());
-    std::shared_ptr<const ParsedArchive> parsed = MakeParsedArchive(path, std::move(result).value());
+    std::shared_ptr<const ParsedArchive> parsed =
+        MakeParsedArchive(path, std::move(result).value(), stamp ? VersionName(*stamp) : QString());
 
     lock.relock();
     if (stamp)

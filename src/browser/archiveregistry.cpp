@@ -27,13 +27,35 @@ QUrl ArchiveRegistry::ArchiveUrl(const QString &token, const QString &pathAndQue
     return url;
 }
 
-QString ArchiveRegistry::TokenOf(const QUrl &url)
+namespace {
+
+constexpr QChar kVersionMark = QLatin1Char('.');
+
+// The first segment of an archive URL's path: the token with its version.
+QString SegmentOf(const QUrl &url)
 {
     if (url.scheme() != QLatin1String(kArchiveScheme) || url.host() != QLatin1String(kCourseHost))
         return QString();
     const QString path = url.path(QUrl::FullyEncoded);
     const qsizetype end = path.indexOf(QLatin1Char('/'), 1);
     return path.mid(1, end < 0 ? -1 : end - 1).toLower();
+}
+
+} // namespace
+
+QString ArchiveRegistry::TokenOf(const QUrl &url) { return SegmentOf(url).section(kVersionMark, 0, 0); }
+
+QString ArchiveRegistry::VersionOf(const QUrl &url) { return SegmentOf(url).section(kVersionMark, 1); }
+
+QUrl ArchiveRegistry::InArchiveOf(const QUrl &url, const QString &pathAndQuery)
+{
+    return ArchiveUrl(SegmentOf(url), pathAndQuery);
+}
+
+QUrl ArchiveRegistry::WithVersion(const QUrl &url, const QString &version)
+{
+    const QString token = TokenOf(url);
+    return ArchiveUrl(version.isEmpty() ? token : token + kVersionMark + version, PathInArchive(url));
 }
 
 QString ArchiveRegistry::PathInArchive(const QUrl &url)

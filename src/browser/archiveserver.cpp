@@ -1,6 +1,7 @@
 #include "browser/archiveserver.h"
 
 #include "browser/errorpage.h"
+#include "browser/partreferences.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -18,7 +19,7 @@ constexpr QLatin1String kDeferredPrefix("/_ref/");
 // The URL of `base`'s archive with an already encoded path and query.
 QUrl WithPath(const QUrl &base, const QString &pathAndQuery)
 {
-    return ArchiveRegistry::ArchiveUrl(ArchiveRegistry::TokenOf(base), pathAndQuery);
+    return ArchiveRegistry::InArchiveOf(base, pathAndQuery);
 }
 
 bool IsTokenText(const QByteArray &text)
@@ -158,13 +159,18 @@ ServeDecision ArchiveServer::Decide(const QUrl &url, const QString &archivePath,
             return {ServeDecision::Redirect, {}, {}, *target};
         return {};
     }
-    if (path == QLatin1String("/") && index.RootServePath() != path)
-        return {ServeDecision::Redirect, {}, {}, WithPath(url, index.RootServePath())};
+    // "/" leads to the root part's own address, and an address made for
+    // another state of the file (or for none) to the file as it is now.
+    const bool root = path == QLatin1String("/") && index.RootServePath() != path;
+    if (root || ArchiveRegistry::VersionOf(url) != parsed.version) {
+        const QUrl current = ArchiveRegistry::WithVersion(url, parsed.version);
+        return {ServeDecision::Redirect, {}, {}, root ? WithPath(current, index.RootServePath()) : current};
+    }
 
     const int part = index.FindByServePath(path);
     if (part >= 0) {
         const MhtPart &found = parsed.archive.parts[size_t(part)];
-        return {ServeDecision::Content, ContentTypeOf(found), found.data, {}};
+        return {ServeDecision::Content, ContentTypeOf(found), ServedBytes(parsed.archive, part, url, index), {}};
     }
     if (auto sibling = SiblingPage(archivePath, url))
         return {ServeDecision::Redirect, {}, {}, *sibling};

@@ -16,6 +16,7 @@ struct ParsedArchive {
     MhtArchive archive;
     PartIndex index;
     qint64 bytes = 0; // memory it holds: its bytes and the parts kept decoded
+    QString version;  // of the file it was read from: tells its pages' addresses from the file's before
 };
 
 using ArchiveOrError = support::Expected<std::shared_ptr<const ParsedArchive>, ArchiveError>;
@@ -43,6 +44,7 @@ public:
     virtual std::optional<FileStamp> Look(const QString &path) { return StampOf(path); }
 };
 
-std::shared_ptr<const ParsedArchive> MakeParsedArchive(const QString &path, MhtArchive archive);
+std::shared_ptr<const ParsedArchive> MakeParsedArchive(const QString &path, MhtArchive archive,
+                                                       const QString &version = QString());
 
 } // namespace browser

@@ -7,6 +7,10 @@ namespace browser {
 namespace {
 
 constexpr QLatin1String kDuplicatePrefix("/_part/");
+// Longer paths are not served under the location an archive wrote: the
+// engine takes no address past 2 MiB, and a page's address must leave room
+// for the references made from it.
+constexpr qsizetype kMaxServePath = 2048;
 
 QUrl UrlOfLocation(const QString &location)
 {
@@ -62,14 +66,16 @@ QString PartIndex::PathKey(const QString &pathAndQuery) const { return Decoded(p
 
 PartIndex::PartIndex(const MhtArchive &archive) : root_(archive.root)
 {
-    QUrl rootUrl;
     if (root_ >= 0) {
         charset_ = archive.parts[size_t(root_)].charset;
         if (!archive.parts[size_t(root_)].location.isEmpty())
-            rootUrl = UrlOfLocation(archive.parts[size_t(root_)].location);
+            rootUrl_ = UrlOfLocation(archive.parts[size_t(root_)].location);
     }
+    const QUrl &rootUrl = rootUrl_;
 
     auto add = [this](int index, QString path) {
+        if (path.size() > kMaxServePath)
+            path = kDuplicatePrefix + QString::number(index) + QLatin1Char('/');
         QString key = PathKey(path);
         // A repeated location (frames of one address, say) gets a path of its own.
         if (byPath_.contains(key)) {
@@ -106,6 +112,13 @@ PartIndex::PartIndex(const MhtArchive &archive) : root_(archive.root)
                 byCid_.insert(key, i);
         }
     }
+}
+
+QString PartIndex::ServePathOfLocation(const QUrl &location) const
+{
+    MhtPart part;
+    part.location = location.toString(QUrl::FullyEncoded);
+    return part.location.isEmpty() ? QStringLiteral("/") : ServePathFor(part, rootUrl_, -1);
 }
 
 QString PartIndex::ServePathFor(const MhtPart &part, const QUrl &rootUrl, int index) const

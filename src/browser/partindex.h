@@ -22,6 +22,11 @@ public:
     // Every part has a path of its own, also when locations repeat.
     QString ServePath(int part) const { return servePaths_.value(part); }
     QString RootServePath() const { return ServePath(root_); }
+    // Where a part at `location` would be served (a folder named by a page's
+    // <base>, say), whether the archive holds one or not.
+    QString ServePathOfLocation(const QUrl &location) const;
+    // The root page's charset: how references spell names that are not ASCII.
+    QByteArray Charset() const { return charset_; }
 
     // Part for a request path (with query) of an mht:// URL; -1 when none.
     int FindByServePath(const QString &pathAndQuery) const;
@@ -44,6 +49,7 @@ private:
     int FindByFileName(const QString &key) const;
 
     int root_ = -1;
+    QUrl rootUrl_;       // the root page's own location, that relative locations resolve against
     QByteArray charset_; // of the root page: how its references spell non-ASCII names
     QHash<int, QString> servePaths_;
     QHash<QString, int> byPath_;        // PathKey of the serve path

@@ -48,6 +48,13 @@ QUrl FinalAddress(const QUrl &pageUrl, const ServeDecision &decision)
 
 QUrl WithoutFragment(const QUrl &url) { return url.adjusted(QUrl::RemoveFragment); }
 
+// The page whatever state of its file it was read from.
+QUrl SamePage(const QUrl &url)
+{
+    const QUrl page = WithoutFragment(url);
+    return ArchiveRegistry::TokenOf(page).isEmpty() ? page : ArchiveRegistry::WithVersion(page, QString());
+}
+
 } // namespace
 
 TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent)
@@ -223,8 +230,8 @@ void TWebBrowser::Open(const QUrl &pageUrl, const QUrl &target)
 {
     // The page that is shown, asked for again: shown again in place, with no
     // second entry in the history.
-    const QUrl shown = WithoutFragment(view_->url());
-    if (!shown.isEmpty() && (shown == WithoutFragment(target) || shown == pageUrl)) {
+    const QUrl shown = SamePage(view_->url());
+    if (!shown.isEmpty() && (shown == SamePage(target) || shown == pageUrl)) {
         page_->CommandOpens(view_->url());
         view_->reload();
         return;

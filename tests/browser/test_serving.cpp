@@ -4,6 +4,7 @@
 #include "browser/archiveserver.h"
 #include "browser/mhtarchive.h"
 #include "browser/partindex.h"
+#include "browser/referencerewriter.h"
 
 #include "mimebuilder.h"
 
@@ -303,7 +304,7 @@ private slots:
         if (target.startsWith("page:"))
             expected = registry.PageUrl(data + "/" + target.mid(5));
         else if (!target.isEmpty())
-            expected = ArchiveRegistry::ArchiveUrl(ArchiveRegistry::TokenOf(page), target);
+            expected = ArchiveRegistry::InArchiveOf(page, target);
         QCOMPARE(server.MapReference(url, page), expected);
         const ReferenceAnswer now = server.MapReferenceNow(url, page);
         QCOMPARE(now.kind, expected ? ReferenceAnswer::Mapped : ReferenceAnswer::Blocked);
@@ -352,6 +353,184 @@ private slots:
         QVERIFY(QString::fromUtf8(server.Serve(ArchiveServer::MissingPageUrl(page)).data).contains("«gone.htm»"));
     }
 
+    // Which references of a page or style sheet are given new addresses, and
+    // what is left as it is written.
+    void rewrittenReferences_data()
+    {
+        QTest::addColumn<bool>("css");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("rewritten");
+        QTest::newRow("picture, quoted") << false << QByteArray("<img alt=\"a\" src=\"/x.png\">")
+                                         << QByteArray("<img alt=\"a\" src=\"m//x.png\">");
+        QTest::newRow("picture, unquoted and single-quoted")
+            << false << QByteArray("<IMG SRC=/x.png><img src='y.png' id=p>")
+            << QByteArray("<IMG SRC=\"m//x.png\"><img src=\"m/y.png\" id=p>");
+        QTest::newRow("entities undone, awkward bytes encoded") << false << QByteArray("<img src=\"/p?a=1&amp;b=(2)\">")
+                                                                << QByteArray("<img src=\"m//p?a=1%26b=%282%29\">");
+        QTest::newRow("style sheet link, table background, frame, base")
+            << false
+            << QByteArray("<link rel=stylesheet href=s.css><td background=b.gif><iframe src=f.htm><base href=d/>")
+            << QByteArray("<link rel=stylesheet href=\"m/s.css\"><td background=\"m/b.gif\"><iframe src=\"m/f.htm\">"
+                          "<base href=\"base:d/\">");
+        QTest::newRow("links to pages left alone, one within the page itself not")
+            << false << QByteArray("<a href=\"/x.htm\">x</a><area href=/y.htm><form action=/z><a href=self#tasks>")
+            << QByteArray("<a href=\"/x.htm\">x</a><area href=/y.htm><form action=/z><a href=\"#tasks\">");
+        QTest::newRow("anchors and empty values left alone")
+            << false << QByteArray("<img src=\"#p\"><img src=\"\"><img src>")
+            << QByteArray("<img src=\"#p\"><img src=\"\"><img src>");
+        QTest::newRow("list of pictures") << false << QByteArray("<img srcset=\"a.png 1x, b.png 2x,c.png\">")
+                                          << QByteArray("<img srcset=\"m/a.png 1x, m/b.png 2x,m/c.png\">");
+        QTest::newRow("style attribute and element")
+            << false
+            << QByteArray(
+                   "<p style=\"background: url('/a.png')\"><style>@import \"i.css\"; p{background:url(b.png)}</style>")
+            << QByteArray("<p style=\"background: url(m//a.png)\"><style>@import \"m/i.css\"; "
+                          "p{background:url(m/b.png)}</style>");
+        QTest::newRow("comments, scripts and text left alone")
+            << false
+            << QByteArray("<!-- <img src=a.png> --><script>x='<img src=b.png>'</script><title><img src=c.png></title>")
+            << QByteArray("<!-- <img src=a.png> --><script>x='<img src=b.png>'</script><title><img src=c.png></title>");
+        QTest::newRow("style sheet") << true
+                                     << QByteArray(
+                                            "@import url(\"a.css\");/* url(x.png) */ p { background: URL( b.png ) }"
+                                            " q::after { content: \"url(c.png)\" } r { src: myurl(d.png) }")
+                                     << QByteArray(
+                                            "@import url(m/a.css);/* url(x.png) */ p { background: url(m/b.png) }"
+                                            " q::after { content: \"url(c.png)\" } r { src: myurl(d.png) }");
+        QTest::newRow("unclosed to the end")
+            << true << QByteArray("p { background: url(\"a.png") << QByteArray("p { background: url(\"a.png");
+        QTest::newRow("Cyrillic name in the page's charset")
+            << false << QByteArray("<img src=\"\xc2\xe2.png\">") << QByteArray("<img src=\"m/%D0%92%D0%B2.png\">");
+    }
+    void rewrittenReferences()
+    {
+        QFETCH(bool, css);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, rewritten);
+        const ReferenceMap map = [](const QString &reference, ReferenceKind kind) -> std::optional<QString> {
+            if (kind == ReferenceKind::Link)
+                return reference.startsWith("self#") ? std::optional<QString>(reference.mid(4)) : std::nullopt;
+            return (kind == ReferenceKind::Base ? QStringLiteral("base:") : QStringLiteral("m/")) + reference;
+        };
+        QCOMPARE(css ? RewriteCssReferences(text, "windows-1251", map)
+                     : RewriteHtmlReferences(text, "windows-1251", map),
+                 rewritten);
+        // Text that is not ASCII-compatible is not looked into.
+        QCOMPARE(RewriteHtmlReferences(text, "utf-16le", map), text);
+    }
+
+    // A page of nothing but tiny references grows by a bounded amount.
+    void rewritingStaysBounded()
+    {
+        const QByteArray html = QByteArray("<img src=/a>").repeated(200000);
+        const ReferenceMap map = [](const QString &, ReferenceKind) -> std::optional<QString> {
+            return QStringLiteral("mht://course/a0123456789abcdef.01234567/a");
+        };
+        const QByteArray rewritten = RewriteHtmlReferences(html, "utf-8", map);
+        QVERIFY(rewritten.startsWith("<img src=\"mht://course/"));
+        QVERIFY(rewritten.size() <= 2 * html.size() + (1 << 20));
+        QVERIFY(rewritten.endsWith("<img src=/a>"));
+    }
+
+    // Two archives that hold different parts under the same addresses: each
+    // page is served with references that name its own archive, in whatever
+    // form the page wrote them, and they give that archive's parts. Our
+    // request handling, applied to them, changes nothing.
+    void eachArchiveItsOwnAddresses()
+    {
+        auto site = [](const QByteArray &own) {
+            return Mime(
+                Related(), "b",
+                {{"Content-Location: http://localhost/lab/page.html\nContent-Type: text/html",
+                  "<link rel=stylesheet href=\"http://localhost/res/s.css\"><img src=\"http://localhost/res/a.png\">"
+                  "<img src=\"/res/b.png\"><img src=\"../../res/c.png\"><img src=\"cid:d@x\">"
+                  "<img src=\"e.png\"><img src=\"http://elsewhere.org/f.png\">"},
+                 {"Content-Location: http://localhost/res/s.css\nContent-Type: text/css",
+                  "@import \"/res/t.css\"; p { background: url(/res/b.png) }"},
+                 {"Content-Location: http://localhost/res/t.css\nContent-Type: text/css", "q {}"},
+                 {"Content-Location: http://localhost/res/a.png\nContent-Type: image/png", "a" + own},
+                 {"Content-Location: http://localhost/res/b.png\nContent-Type: image/png", "b" + own},
+                 {"Content-Location: http://localhost/res/c.png\nContent-Type: image/png", "c" + own},
+                 {"Content-ID: <d@x>\nContent-Type: image/png", "d" + own},
+                 {"Content-Location: http://localhost/lab/e.png\nContent-Type: image/png", "e" + own}});
+        };
+        ServedFolder folder;
+        QVERIFY(folder.Write("one.mht", site("1")));
+        QVERIFY(folder.Write("two.mht", site("2")));
+        ArchiveServer &server = folder.server;
+        for (const QString name : {"one", "two"}) {
+            const QUrl page = server.Serve(folder.PageUrl(name + ".mht")).target;
+            const QString token = ArchiveRegistry::TokenOf(page);
+            QCOMPARE(server.Serve(page).kind, ServeDecision::Content);
+            QByteArray html = server.Serve(page).data;
+            QByteArray css =
+                server.Serve(page.resolved(QUrl("/" + page.path().section('/', 1, 1) + "/res/s.css"))).data;
+            QStringList references;
+            static const QRegularExpression written("(?:src|href)=\"([^\"]*)\"|url\\(([^)]*)\\)|@import \"([^\"]*)\"");
+            for (const QByteArray &text : {html, css})
+                for (auto it = written.globalMatch(QString::fromUtf8(text)); it.hasNext();) {
+                    const QRegularExpressionMatch m = it.next();
+                    references << m.captured(1) + m.captured(2) + m.captured(3);
+                }
+            // The sheet, a to e, the address elsewhere (as written); the sheet's import and picture.
+            QCOMPARE(references.size(), 9);
+            QVERIFY(references.contains("e.png"));
+            QVERIFY(references.contains("http://elsewhere.org/f.png"));
+            for (const QString &reference : references) {
+                const QUrl url = page.resolved(QUrl(reference));
+                if (url.host() == "elsewhere.org")
+                    continue;
+                QCOMPARE(ArchiveRegistry::TokenOf(url), token);
+                QCOMPARE(server.IntoArchiveOf(url, page), std::nullopt);
+                const ServeDecision part = server.Serve(url);
+                QCOMPARE(part.kind, ServeDecision::Content);
+                if (part.contentType == "image/png")
+                    QCOMPARE(part.data.right(1), name == "one" ? QByteArray("1") : QByteArray("2"));
+            }
+        }
+    }
+
+    // A page's <base> naming a folder of the saved site: the references made
+    // under it give the archive's parts (only the first <base> counts).
+    void baseOfTheSavedSite()
+    {
+        ServedFolder folder;
+        QVERIFY(folder.Write("based.mht",
+                             Mime(Related(), "b",
+                                  {{"Content-Location: http://localhost/lab/page.html\nContent-Type: text/html",
+                                    "<base href=\"http://localhost/res/\"><base href=\"http://localhost/other/\">"
+                                    "<img src=\"a.png\"><img src=\"/res/a.png\">"},
+                                   {"Content-Location: http://localhost/res/a.png\nContent-Type: image/png", "a"}})));
+        const QUrl page = folder.server.Serve(folder.PageUrl("based.mht")).target;
+        const QByteArray html = folder.server.Serve(page).data;
+        const QUrl base = page.resolved(QUrl::fromEncoded(html.split('"').value(1)));
+        QCOMPARE(ArchiveRegistry::InArchiveOf(page, "/res/"), base);
+        QVERIFY(html.contains("<base href=\"http://localhost/other/\"><img src=\"a.png\">"));
+        QCOMPARE(folder.server.Serve(base.resolved(QUrl("a.png"))).data, QByteArray("a"));
+        QCOMPARE(folder.server.Serve(base.resolved(QUrl::fromEncoded(html.split('"').value(7)))).data, QByteArray("a"));
+    }
+
+    // A page's address never grows with what its archive says: one whose
+    // location is longer than the engine takes is served at a short one.
+    void absurdLocation()
+    {
+        const QByteArray location = "http://localhost/" + QString(360000, QChar(0x0416)).toUtf8() + ".html";
+        ServedFolder folder;
+        QVERIFY(folder.Write("long.mht",
+                             Mime(Related(), "b",
+                                  {{"Content-Location: " + location + "\nContent-Type: text/html",
+                                    "<p>long</p><img src=\"" + location + "x.png\">"},
+                                   {"Content-Location: " + location + "x.png\nContent-Type: image/png", "png"}})));
+        const ServeDecision first = folder.server.Serve(folder.PageUrl("long.mht"));
+        QCOMPARE(first.kind, ServeDecision::Redirect);
+        QVERIFY(first.target.toEncoded().size() < 4096);
+        const ServeDecision page = folder.server.Serve(first.target);
+        QCOMPARE(page.kind, ServeDecision::Content);
+        const QByteArray picture = page.data.mid(page.data.indexOf("src=\"") + 5).split('"').front();
+        QVERIFY(picture.size() < 4096);
+        QCOMPARE(folder.server.Serve(first.target.resolved(QUrl::fromEncoded(picture))).data, QByteArray("png"));
+    }
+
     void replacedFileIsReread_data()
     {
         QTest::addColumn<bool>("rename");
@@ -365,12 +544,15 @@ private slots:
         const QString path = dir.path() + "/p.mht";
         QVERIFY(Write(path, Mime(Related(), "b", {{"Content-Type: text/html", "<p>AAAA</p>"}})));
         ArchiveCache cache;
-        QVERIFY(cache.Load(path).has_value());
+        const auto first = cache.Load(path).value();
         QVERIFY(Replace(path, Mime(Related(), "b", {{"Content-Type: text/html", "<p>BBBB</p>"}}), rename));
         cache.BeginCommand();
         QCOMPARE(cache.Peek(path), nullptr);
         const auto second = cache.Load(path).value();
         QCOMPARE(second->archive.parts[0].data, QByteArray("<p>BBBB</p>"));
+        // Its pages get addresses of their own, never those of the file before.
+        QVERIFY(!second->version.isEmpty());
+        QVERIFY(second->version != first->version);
         QVERIFY(QFile::remove(path));
         cache.BeginCommand();
         QCOMPARE(cache.Peek(path), nullptr);

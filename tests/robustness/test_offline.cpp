@@ -143,6 +143,14 @@ class OfflineTest : public QObject {
                 return true;
         return false;
     }
+    // Asked of the archive, under the address its saved site had, and not held there.
+    bool MissingInArchive(const QString &pathOnListener)
+    {
+        for (const QUrl &url : view_->Log().missing)
+            if (url.path().endsWith(pathOnListener))
+                return true;
+        return false;
+    }
 
 private slots:
     void initTestCase()
@@ -247,7 +255,8 @@ private slots:
         // The page did try: the attempts were refused, not skipped.
         QVERIFY(Blocked("/remote.png"));
         QVERIFY(Blocked("/remote.css"));
-        QVERIFY(Blocked("/based/picture.png"));
+        // Under a <base> elsewhere, references are the archive's to answer.
+        QVERIFY(Blocked("/based/picture.png") || MissingInArchive("/based/picture.png"));
         QCOMPARE(connections_, 0);
     }
 
