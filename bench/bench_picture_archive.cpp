@@ -1,7 +1,7 @@
 // A picture-heavy page, measured from outside on the X screen: a 150 MB
 // archive of one page and 1,600 pictures, opened in the real reader, set
 // beside a warmed bare web view loading the same page and pictures as plain
-// files, run by run in turn:
+// files, run by run in turn, each side first in every other run:
 //  - open -> the first picture painted (its own rectangle on the screen);
 //  - open -> every picture painted (the rectangle of all of them settled);
 //  - memory of all processes (ours: this process and the engine's below it)
@@ -265,18 +265,30 @@ int main(int argc, char **argv)
 
     Samples ours, plain;
     for (int run = 0; run < runs; ++run) {
-        Loaded(browser, [&] { browser->Navigate(blank); });
-        Wait(300);
-        Touch(archive);
-        const Opening mine = Measure(oursArea, [&] { browser->Navigate(archive); });
-        ours.Add(mine, double(TreeMemory(getpid(), bare.Pid())) / (1 << 20));
-
-        bareLoad(extracted + "/blank.htm");
-        bare.ReadLine();
-        Wait(300);
-        const Opening theirs = Measure(bareArea, [&] { bareLoad(extracted + "/pictures.htm"); });
-        bare.ReadLine();
-        plain.Add(theirs, double(TreeMemory(bare.Pid())) / (1 << 20));
+        Opening mine, theirs;
+        const auto measureOurs = [&] {
+            Loaded(browser, [&] { browser->Navigate(blank); });
+            Wait(300);
+            Touch(archive);
+            mine = Measure(oursArea, [&] { browser->Navigate(archive); });
+            ours.Add(mine, double(TreeMemory(getpid(), bare.Pid())) / (1 << 20));
+        };
+        const auto measureBare = [&] {
+            bareLoad(extracted + "/blank.htm");
+            bare.ReadLine();
+            Wait(300);
+            theirs = Measure(bareArea, [&] { bareLoad(extracted + "/pictures.htm"); });
+            bare.ReadLine();
+            plain.Add(theirs, double(TreeMemory(bare.Pid())) / (1 << 20));
+        };
+        // Each side goes first in every other run.
+        if (run % 2) {
+            measureBare();
+            measureOurs();
+        } else {
+            measureOurs();
+            measureBare();
+        }
         std::printf("  run %d: first picture %.0f/%.0f ms, all %.0f/%.0f ms, memory %.0f/%.0f MB\n", run + 1,
                     mine.firstMs, theirs.firstMs, mine.allMs, theirs.allMs, ours.memory.back(), plain.memory.back());
         std::fflush(stdout);
