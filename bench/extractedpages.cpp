@@ -43,7 +43,8 @@ QByteArray Rewritten(const QByteArray &data, const browser::PartIndex &index, co
         const int group = match.capturedStart(1) >= 0 ? 1 : 2;
         if (match.capturedStart(group) < from)
             continue;
-        const QString reference = match.captured(group);
+        QString reference = match.captured(group);
+        reference.replace(QLatin1String("&amp;"), QLatin1String("&")); // as the page's parser hands it on
         if (reference.startsWith(QLatin1Char('#')))
             continue;
         const int part = PartOf(index, base, reference);

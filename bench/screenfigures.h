@@ -77,7 +77,6 @@ int FramesShown(const std::vector<Frame> &frames);
 // answer is read afterwards.
 double PaintedAfterCommand(ScreenWatch &watch, DrivenView &view, const std::string &line, int *frames = nullptr);
 
-
 // The figures, each adding its rows to `table`.
 void MeasureStartUp(ScreenWatch &watch, const std::vector<Page> &pages, const std::string &course, int runs,
                     BenchTable &table);

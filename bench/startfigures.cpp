@@ -89,8 +89,8 @@ StartRun StartBare(ScreenWatch &watch, const std::string &program, const Rect &m
     StartRun run;
     const std::uint64_t background = watch.HashOf(kTitleRect);
     const auto start = BenchClock::now();
-    ChildProcess process({BenchDir() + "/" + program, TEXTBOOK_BANNER, std::to_string(main.x),
-                          std::to_string(main.y), std::to_string(main.width), std::to_string(main.height)},
+    ChildProcess process({BenchDir() + "/" + program, TEXTBOOK_BANNER, std::to_string(main.x), std::to_string(main.y),
+                          std::to_string(main.width), std::to_string(main.height)},
                          "");
     Rect window;
     BenchClock::time_point mapped;
@@ -127,6 +127,8 @@ void MeasureStartUp(ScreenWatch &watch, const std::vector<Page> &pages, const st
         return;
     }
     const Rect bareArea{kBareX, kBareY, geometry.view.width, geometry.view.height};
+    // Below the warmed view: a fresh one must not start over a page it is to show.
+    const Rect freshArea{kBareX, kBareY + geometry.view.height + 50, geometry.view.width, geometry.view.height};
     auto bare = StartBareView(bareArea, pages[1].file); // warmed for the pre-loaded introduction
     std::vector<double> oursTitle, oursMapped, oursIntro, oursAtOnce;
     std::vector<double> bareTitle, bareMapped, bareIntro, bareAtOnce, floorTitle, floorMapped;
@@ -144,7 +146,7 @@ void MeasureStartUp(ScreenWatch &watch, const std::vector<Page> &pages, const st
                 PaintedAfterCommand(watch, *bare, BareLoad(pages[1].file)); // away from the introduction
                 barePreloaded = PaintedAfterCommand(watch, *bare, BareLoad(pages[0].file));
             },
-            [&] { bareStarted = StartBareView(watch, bareArea, pages[0].file); },
+            [&] { bareStarted = StartBareView(watch, freshArea, pages[0].file); },
         };
         if (run % 2)
             steps.swap(bareSteps);
@@ -153,10 +155,11 @@ void MeasureStartUp(ScreenWatch &watch, const std::vector<Page> &pages, const st
         for (const auto &step : bareSteps)
             step();
         const std::pair<std::vector<double> *, double> samples[] = {
-            {&oursTitle, ours.titlePainted},    {&oursMapped, ours.mainMapped},  {&oursIntro, ours.introPainted},
-            {&oursAtOnce, atOnce},              {&bareTitle, plain.titlePainted}, {&bareMapped, plain.mainMapped},
-            {&floorTitle, floor.titlePainted}, {&floorMapped, floor.mainMapped}, {&bareIntro, barePreloaded},
-            {&bareAtOnce, bareStarted}};
+            {&oursTitle, ours.titlePainted},   {&oursMapped, ours.mainMapped},
+            {&oursIntro, ours.introPainted},   {&oursAtOnce, atOnce},
+            {&bareTitle, plain.titlePainted},  {&bareMapped, plain.mainMapped},
+            {&floorTitle, floor.titlePainted}, {&floorMapped, floor.mainMapped},
+            {&bareIntro, barePreloaded},       {&bareAtOnce, bareStarted}};
         for (const auto &[into, value] : samples)
             into->push_back(value);
         std::printf("  run %d: title %.0f/%.0f/%.0f ms, mapped %.0f/%.0f/%.0f ms, introduction pre-loaded "
@@ -175,6 +178,5 @@ void MeasureStartUp(ScreenWatch &watch, const std::vector<Page> &pages, const st
     table.Add("  ours against that: mapped", "ms", Ok(oursMapped), Ok(floorMapped), {Target::None, 0});
     table.Add("release of the title button -> introduction", "ms", Ok(oursIntro), Ok(bareIntro),
               {Target::RatioAtMost, 1.1});
-    table.Add("start, button at once -> introduction painted", "ms", Ok(oursAtOnce), Ok(bareAtOnce),
-              {Target::None, 0});
+    table.Add("start, button at once -> introduction painted", "ms", Ok(oursAtOnce), Ok(bareAtOnce), {Target::None, 0});
 }
