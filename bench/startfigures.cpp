@@ -3,8 +3,11 @@
 // sides alternating.
 #include "screenfigures.h"
 
+#include <array>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -22,6 +25,7 @@ struct StartGeometry {
     Rect main;              // the main window as mapped
     Rect view;              // its page view, within it
     std::uint64_t button{}; // kButtonRect's pixels
+    std::uint64_t intro{};  // the page view's pixels showing the introduction
 };
 
 struct StartRun {
@@ -60,7 +64,23 @@ StartRun StartReaderRead(ScreenWatch &watch, const std::string &reader, const st
     const std::uint64_t before = watch.HashOf(view);
     const auto released = watch.Click(kButtonX, kButtonY);
     run.introPainted = watch.PaintedAfter(view, released, before, kSettleMs, kTimeoutMs);
+    if (learn && run.introPainted >= 0)
+        geometry.intro = watch.HashOf(view);
     return run;
+}
+
+// Polls `rect` from `start` until it shows `pixels` (learnt from a settled
+// run), so that a blank page held while the engine starts does not pass for
+// the page; ms from `start`, negative when it never came.
+double UntilShown(ScreenWatch &watch, const Rect &rect, BenchClock::time_point start, std::uint64_t pixels)
+{
+    const auto deadline = start + std::chrono::milliseconds(kTimeoutMs);
+    while (BenchClock::now() < deadline) {
+        if (watch.HashOf(rect) == pixels)
+            return MsBetween(start, BenchClock::now());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return -1;
 }
 
 // The reader started and "Открыть!" clicked as soon as it shows as it does
@@ -71,16 +91,10 @@ double StartReaderAtOnce(ScreenWatch &watch, const std::string &reader, const st
     watch.MovePointer(kAsideX, kAsideY);
     const auto start = BenchClock::now();
     ChildProcess process({reader}, course);
-    const auto deadline = start + std::chrono::milliseconds(kTimeoutMs);
-    while (watch.HashOf(kButtonRect) != geometry.button) {
-        if (BenchClock::now() > deadline)
-            return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    const Rect view = ViewIn(geometry.main, geometry);
-    const std::uint64_t before = watch.HashOf(view);
+    if (UntilShown(watch, kButtonRect, start, geometry.button) < 0)
+        return -1;
     watch.Click(kButtonX, kButtonY);
-    return watch.PaintedAfter(view, start, before, kSettleMs, kTimeoutMs);
+    return UntilShown(watch, ViewIn(geometry.main, geometry), start, geometry.intro);
 }
 
 // `program` is bare_window, or bare_engine_window for the engine's own share.
@@ -101,15 +115,83 @@ StartRun StartBare(ScreenWatch &watch, const std::string &program, const Rect &m
     return run;
 }
 
-// bare_view started with the page: start -> page painted.
-double StartBareView(ScreenWatch &watch, const Rect &area, const QUrl &page)
+// bare_view started with the page: start -> the page's `pixels` shown.
+double BareViewStarted(ScreenWatch &watch, const Rect &area, const QUrl &page, std::uint64_t pixels)
 {
-    const std::uint64_t background = watch.HashOf(area);
     const auto start = BenchClock::now();
     ChildProcess process({BenchDir() + "/bare_view", std::to_string(area.x), std::to_string(area.y),
                           std::to_string(area.width), std::to_string(area.height), BareLoad(page)},
                          "");
-    return watch.PaintedAfter(area, start, background, kSettleMs, kTimeoutMs);
+    return UntilShown(watch, area, start, pixels);
+}
+
+// One run of every start-up figure, each side first in every other run.
+struct RunFigures {
+    StartRun ours, plain, floor;
+    double oursAtOnce = -1, bareAtOnce = -1, barePreloaded = -1;
+};
+
+class StartRuns {
+public:
+    StartRuns(ScreenWatch &watch, const std::vector<Page> &pages, const std::string &course,
+              const StartGeometry &geometry)
+        : watch_(watch), pages_(pages), course_(course),
+          geometry_(geometry), warmArea_{kBareX, kBareY, geometry.view.width, geometry.view.height},
+          // Below the warmed view: a fresh one must not start over a page it is to show.
+          freshArea_{kBareX, kBareY + geometry.view.height + 50, geometry.view.width, geometry.view.height},
+          warm_(StartBareView(warmArea_, pages[1].file))
+    {
+        PaintedAfterCommand(watch_, *warm_, BareLoad(pages_[0].file));
+        bareIntro_ = watch_.HashOf(warmArea_);
+    }
+
+    RunFigures Run(int run)
+    {
+        RunFigures figures;
+        StartGeometry geometry = geometry_;
+        const std::vector<std::function<void()>> ours = {
+            [&] { figures.ours = StartReaderRead(watch_, reader_, course_, geometry, false); },
+            [&] { figures.oursAtOnce = StartReaderAtOnce(watch_, reader_, course_, geometry_); },
+        };
+        const std::vector<std::function<void()>> bare = {
+            [&] { figures.plain = StartBare(watch_, "bare_window", geometry_.main); },
+            [&] { figures.floor = StartBare(watch_, "bare_engine_window", geometry_.main); },
+            [&] {
+                PaintedAfterCommand(watch_, *warm_, BareLoad(pages_[1].file)); // away from the introduction
+                figures.barePreloaded = PaintedAfterCommand(watch_, *warm_, BareLoad(pages_[0].file));
+            },
+            [&] { figures.bareAtOnce = BareViewStarted(watch_, freshArea_, pages_[0].file, bareIntro_); },
+        };
+        for (const auto *side : run % 2 ? std::array{&bare, &ours} : std::array{&ours, &bare})
+            for (const auto &step : *side)
+                step();
+        return figures;
+    }
+
+private:
+    ScreenWatch &watch_;
+    const std::vector<Page> &pages_;
+    const std::string reader_ = BenchDir() + "/../textbook", course_;
+    const StartGeometry geometry_;
+    const Rect warmArea_, freshArea_;
+    std::unique_ptr<DrivenView> warm_; // bare_view, warmed for the pre-loaded introduction
+    std::uint64_t bareIntro_ = 0;      // its page view's pixels showing the introduction
+};
+
+void AddRows(std::map<std::string, std::vector<double>> &samples, BenchTable &table)
+{
+    const auto row = [&](const std::string &figure, const char *ours, const char *baseline, Target target) {
+        table.Add(figure, "ms", Ok(samples[ours]), Ok(samples[baseline]), target);
+    };
+    row("start -> title window painted", "title", "bare title", {Target::RatioAtMost, 1.3});
+    row("start -> main window mapped", "mapped", "bare mapped", {Target::RatioAtMost, 1.3});
+    // What the engine's set-up alone costs a bare program, and ours beside that.
+    row("  bare window with the engine's set-up: title", "floor title", "bare title", {Target::None, 0});
+    row("  bare window with the engine's set-up: mapped", "floor mapped", "bare mapped", {Target::None, 0});
+    row("  ours against that: title", "title", "floor title", {Target::None, 0});
+    row("  ours against that: mapped", "mapped", "floor mapped", {Target::None, 0});
+    row("release of the title button -> introduction", "intro", "bare intro", {Target::RatioAtMost, 1.1});
+    row("start, button at once -> introduction painted", "at once", "bare at once", {Target::None, 0});
 }
 
 } // namespace
@@ -117,66 +199,32 @@ double StartBareView(ScreenWatch &watch, const Rect &area, const QUrl &page)
 void MeasureStartUp(ScreenWatch &watch, const std::vector<Page> &pages, const std::string &course, int runs,
                     BenchTable &table)
 {
-    const std::string reader = BenchDir() + "/../textbook";
     StartGeometry geometry;
     geometry.view = StartReaderView(course)->Offset(); // where the page view sits in the main window
     geometry.main.x = -1;
-    StartReaderRead(watch, reader, course, geometry, true); // warms the caches; not counted
+    StartReaderRead(watch, BenchDir() + "/../textbook", course, geometry, true); // warms the caches; not counted
     if (geometry.main.x < 0) {
         std::fprintf(stderr, "bench_screen: the reader's main window did not come\n");
         return;
     }
-    const Rect bareArea{kBareX, kBareY, geometry.view.width, geometry.view.height};
-    // Below the warmed view: a fresh one must not start over a page it is to show.
-    const Rect freshArea{kBareX, kBareY + geometry.view.height + 50, geometry.view.width, geometry.view.height};
-    auto bare = StartBareView(bareArea, pages[1].file); // warmed for the pre-loaded introduction
-    std::vector<double> oursTitle, oursMapped, oursIntro, oursAtOnce;
-    std::vector<double> bareTitle, bareMapped, bareIntro, bareAtOnce, floorTitle, floorMapped;
+    StartRuns starts(watch, pages, course, geometry);
+    std::map<std::string, std::vector<double>> samples;
     for (int run = 0; run < runs; ++run) {
-        StartRun ours, plain, floor;
-        double atOnce = -1, bareStarted = -1, barePreloaded = -1;
-        std::vector<std::function<void()>> steps = {
-            [&] { ours = StartReaderRead(watch, reader, course, geometry, false); },
-            [&] { atOnce = StartReaderAtOnce(watch, reader, course, geometry); },
-        };
-        std::vector<std::function<void()>> bareSteps = {
-            [&] { plain = StartBare(watch, "bare_window", geometry.main); },
-            [&] { floor = StartBare(watch, "bare_engine_window", geometry.main); },
-            [&] {
-                PaintedAfterCommand(watch, *bare, BareLoad(pages[1].file)); // away from the introduction
-                barePreloaded = PaintedAfterCommand(watch, *bare, BareLoad(pages[0].file));
-            },
-            [&] { bareStarted = StartBareView(watch, freshArea, pages[0].file); },
-        };
-        if (run % 2)
-            steps.swap(bareSteps);
-        for (const auto &step : steps)
-            step();
-        for (const auto &step : bareSteps)
-            step();
-        const std::pair<std::vector<double> *, double> samples[] = {
-            {&oursTitle, ours.titlePainted},   {&oursMapped, ours.mainMapped},
-            {&oursIntro, ours.introPainted},   {&oursAtOnce, atOnce},
-            {&bareTitle, plain.titlePainted},  {&bareMapped, plain.mainMapped},
-            {&floorTitle, floor.titlePainted}, {&floorMapped, floor.mainMapped},
-            {&bareIntro, barePreloaded},       {&bareAtOnce, bareStarted}};
-        for (const auto &[into, value] : samples)
-            into->push_back(value);
+        const RunFigures f = starts.Run(run);
+        const std::pair<const char *, double> values[] = {
+            {"title", f.ours.titlePainted},        {"mapped", f.ours.mainMapped},
+            {"intro", f.ours.introPainted},        {"at once", f.oursAtOnce},
+            {"bare title", f.plain.titlePainted},  {"bare mapped", f.plain.mainMapped},
+            {"floor title", f.floor.titlePainted}, {"floor mapped", f.floor.mainMapped},
+            {"bare intro", f.barePreloaded},       {"bare at once", f.bareAtOnce}};
+        for (const auto &[name, value] : values)
+            samples[name].push_back(value);
         std::printf("  run %d: title %.0f/%.0f/%.0f ms, mapped %.0f/%.0f/%.0f ms, introduction pre-loaded "
                     "%.0f/%.0f ms, at once from start %.0f/%.0f ms\n",
-                    run + 1, ours.titlePainted, plain.titlePainted, floor.titlePainted, ours.mainMapped,
-                    plain.mainMapped, floor.mainMapped, ours.introPainted, barePreloaded, atOnce, bareStarted);
+                    run + 1, f.ours.titlePainted, f.plain.titlePainted, f.floor.titlePainted, f.ours.mainMapped,
+                    f.plain.mainMapped, f.floor.mainMapped, f.ours.introPainted, f.barePreloaded, f.oursAtOnce,
+                    f.bareAtOnce);
         std::fflush(stdout);
     }
-    table.Add("start -> title window painted", "ms", Ok(oursTitle), Ok(bareTitle), {Target::RatioAtMost, 1.3});
-    table.Add("start -> main window mapped", "ms", Ok(oursMapped), Ok(bareMapped), {Target::RatioAtMost, 1.3});
-    // What the engine's set-up alone costs a bare program, and ours beside that.
-    table.Add("  bare window with the engine's set-up: title", "ms", Ok(floorTitle), Ok(bareTitle), {Target::None, 0});
-    table.Add("  bare window with the engine's set-up: mapped", "ms", Ok(floorMapped), Ok(bareMapped),
-              {Target::None, 0});
-    table.Add("  ours against that: title", "ms", Ok(oursTitle), Ok(floorTitle), {Target::None, 0});
-    table.Add("  ours against that: mapped", "ms", Ok(oursMapped), Ok(floorMapped), {Target::None, 0});
-    table.Add("release of the title button -> introduction", "ms", Ok(oursIntro), Ok(bareIntro),
-              {Target::RatioAtMost, 1.1});
-    table.Add("start, button at once -> introduction painted", "ms", Ok(oursAtOnce), Ok(bareAtOnce), {Target::None, 0});
+    AddRows(samples, table);
 }
