@@ -1,11 +1,14 @@
-// Baseline of the page figures: a bare web view, off the record, that loads
-// each URL read from its standard input and answers "loaded" when it has.
+// Baseline of the page figures: a bare web view, off the record and with
+// JavaScript off as in the reader, that loads each URL read from its
+// standard input and answers "loaded" when it has; given a URL as its last
+// argument it loads that one at once.
 //
-//   bare_view X Y WIDTH HEIGHT
+//   bare_view X Y WIDTH HEIGHT [URL]
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <cstdio>
@@ -32,12 +35,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 5) {
-        std::fprintf(stderr, "usage: bare_view X Y WIDTH HEIGHT\n");
+        std::fprintf(stderr, "usage: bare_view X Y WIDTH HEIGHT [URL]\n");
         return 2;
     }
     QWebEngineProfile profile;
     QWebEngineView view;
     view.setPage(new QuietPage(&profile, &view));
+    view.settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     view.setWindowFlags(Qt::FramelessWindowHint);
     view.setGeometry(args[1].toInt(), args[2].toInt(), args[3].toInt(), args[4].toInt());
     view.show();
@@ -45,18 +49,21 @@ int main(int argc, char **argv)
         std::printf("loaded\n");
         std::fflush(stdout);
     });
+    if (args.size() > 5)
+        view.load(QUrl::fromEncoded(args[5].toUtf8()));
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char line[4096];
-        const ssize_t got = ::read(STDIN_FILENO, line, sizeof line - 1);
+        char chunk[4096];
+        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
         if (got <= 0) {
             app.quit();
             return;
         }
-        line[got] = 0;
-        for (const QByteArray &url : QByteArray(line).split('\n'))
-            if (!url.trimmed().isEmpty())
-                view.load(QUrl::fromEncoded(url.trimmed()));
+        pending.append(chunk, got);
+        for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1))
+            if (end > 0)
+                view.load(QUrl::fromEncoded(pending.left(end).trimmed()));
     });
     const int rc = app.exec();
     delete view.page();

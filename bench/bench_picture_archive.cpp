@@ -1,7 +1,7 @@
 // A picture-heavy page, measured from outside on the X screen: a 150 MB
 // archive of one page and 1,600 pictures, opened in the real reader, set
 // beside a warmed bare web view loading the same page and pictures as plain
-// files, run by run in turn:
+// files, run by run in turn, each side first in every other run:
 //  - open -> the first picture painted (its own rectangle on the screen);
 //  - open -> every picture painted (the rectangle of all of them settled);
 //  - memory of all processes (ours: this process and the engine's below it)
@@ -216,6 +216,38 @@ struct Samples {
     }
 };
 
+// The two sides of a run: the reader in this process, the bare view beside
+// it; each run shows a blank page first, then opens the pictures.
+struct Sides {
+    browser::TWebBrowser *browser;
+    Rect oursArea, bareArea;
+    QString archive, blank, extracted;
+    ChildProcess *bare;
+
+    void BareLoad(const QString &file) const { bare->Send(QUrl::fromLocalFile(file).toEncoded().toStdString()); }
+
+    Opening Ours(Samples &samples) const
+    {
+        Loaded(browser, [&] { browser->Navigate(blank); });
+        Wait(300);
+        Touch(archive);
+        const Opening opening = Measure(oursArea, [&] { browser->Navigate(archive); });
+        samples.Add(opening, double(TreeMemory(getpid(), bare->Pid())) / (1 << 20));
+        return opening;
+    }
+
+    Opening Bare(Samples &samples) const
+    {
+        BareLoad(extracted + "/blank.htm");
+        bare->ReadLine();
+        Wait(300);
+        const Opening opening = Measure(bareArea, [&] { BareLoad(extracted + "/pictures.htm"); });
+        bare->ReadLine();
+        samples.Add(opening, double(TreeMemory(bare->Pid())) / (1 << 20));
+        return opening;
+    }
+};
+
 void Report(const Samples &ours, const Samples &plain)
 {
     BenchTable table("bench_picture_archive (150 MB archive, 1,600 pictures; baseline: a bare web view on the "
@@ -254,29 +286,27 @@ int main(int argc, char **argv)
 
     browser::TWebBrowser *browser = ShowReaderPastTitle(application, 2000);
     const QPoint corner = browser->mapToGlobal(QPoint(0, 0));
-    const Rect oursArea{corner.x(), corner.y(), browser->width(), browser->height()};
     const Rect bareArea{kBareX, kBareY, 703, 420};
     ChildProcess bare({BenchDir() + "/bare_view", std::to_string(bareArea.x), std::to_string(bareArea.y),
                        std::to_string(bareArea.width), std::to_string(bareArea.height)},
                       "");
-    auto bareLoad = [&bare](const QString &file) { bare.Send(QUrl::fromLocalFile(file).toEncoded().toStdString()); };
-    bareLoad(extracted + "/blank.htm");
+    const Sides sides{
+        browser, {corner.x(), corner.y(), browser->width(), browser->height()}, bareArea, archive, blank, extracted,
+        &bare};
+    sides.BareLoad(extracted + "/blank.htm");
     bare.ReadLine(); // warm
 
     Samples ours, plain;
     for (int run = 0; run < runs; ++run) {
-        Loaded(browser, [&] { browser->Navigate(blank); });
-        Wait(300);
-        Touch(archive);
-        const Opening mine = Measure(oursArea, [&] { browser->Navigate(archive); });
-        ours.Add(mine, double(TreeMemory(getpid(), bare.Pid())) / (1 << 20));
-
-        bareLoad(extracted + "/blank.htm");
-        bare.ReadLine();
-        Wait(300);
-        const Opening theirs = Measure(bareArea, [&] { bareLoad(extracted + "/pictures.htm"); });
-        bare.ReadLine();
-        plain.Add(theirs, double(TreeMemory(bare.Pid())) / (1 << 20));
+        // Each side goes first in every other run.
+        Opening mine, theirs;
+        if (run % 2) {
+            theirs = sides.Bare(plain);
+            mine = sides.Ours(ours);
+        } else {
+            mine = sides.Ours(ours);
+            theirs = sides.Bare(plain);
+        }
         std::printf("  run %d: first picture %.0f/%.0f ms, all %.0f/%.0f ms, memory %.0f/%.0f MB\n", run + 1,
                     mine.firstMs, theirs.firstMs, mine.allMs, theirs.allMs, ours.memory.back(), plain.memory.back());
         std::fflush(stdout);

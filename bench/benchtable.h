@@ -19,7 +19,8 @@ inline double Median(std::vector<double> values)
 }
 
 struct Target {
-    enum Kind { RatioAtMost, RatioAtLeast, GrowthAtMost, ValueAtMost, None };
+    // GrowthShown: the difference of the medians, with no bound.
+    enum Kind { RatioAtMost, RatioAtLeast, GrowthAtMost, ValueAtMost, GrowthShown, None };
     Kind kind = None;
     double value = 0;
     std::string Text() const
@@ -30,6 +31,7 @@ struct Target {
         case RatioAtLeast: std::snprintf(text, sizeof text, ">= %.2f", value); break;
         case GrowthAtMost: std::snprintf(text, sizeof text, "<= +%.0f", value); break;
         case ValueAtMost: std::snprintf(text, sizeof text, "< %.0f", value); break;
+        case GrowthShown:
         case None: return "-";
         }
         return text;
@@ -40,8 +42,8 @@ class BenchTable {
 public:
     explicit BenchTable(std::string name) : name_(std::move(name)) {}
 
-    // `ours` and `baseline` are the samples of each; a growth target compares
-    // the difference of the medians instead of their ratio.
+    // `ours` and `baseline` are the samples of each; a growth compares the
+    // difference of the medians instead of their ratio.
     void Add(const std::string &figure, const std::string &unit, const std::vector<double> &ours,
              const std::vector<double> &baseline, Target target)
     {
@@ -50,7 +52,8 @@ public:
             row.min = *std::min_element(ours.begin(), ours.end());
             row.max = *std::max_element(ours.begin(), ours.end());
         }
-        row.ratio = target.kind == Target::GrowthAtMost ? row.median - row.baseline : row.median / row.baseline;
+        const bool growth = target.kind == Target::GrowthAtMost || target.kind == Target::GrowthShown;
+        row.ratio = growth ? row.median - row.baseline : row.median / row.baseline;
         rows_.push_back(row);
     }
     // A figure with an absolute bound and no baseline (a wall time); not met
@@ -127,6 +130,7 @@ private:
         case Target::GrowthAtMost: return row.ratio <= row.target.value ? "yes" : "no";
         case Target::RatioAtLeast: return row.ratio >= row.target.value ? "yes" : "no";
         case Target::ValueAtMost: return row.median < row.target.value ? "yes" : "no";
+        case Target::GrowthShown:
         case Target::None: return "-";
         }
         return "-";

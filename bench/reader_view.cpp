@@ -1,8 +1,12 @@
-// The reader's main window driven like bare_view, for the memory figures: a
-// process of its own, past the title window, that opens each archive path
-// read from its standard input in its page view and answers "loaded" when
-// the page has loaded (the introduction, opened past the title window,
-// answers first). Run in the course folder.
+// The reader's main window in a process of its own, past its title window,
+// driven from outside like bare_view: each line of its standard input is a
+// command, and each load answers "loaded" once it has finished (the
+// introduction, opened past the title window, answers first). Run in the
+// course folder.
+//   menu NAME   triggers the menu item NAME, as a click on it does
+//   open PATH   opens the archive at PATH in the page view
+//   where       answers "view X Y WIDTH HEIGHT WX WY": the page view on the
+//               screen, and its corner within the main window
 #include "app/startup.h"
 #include "app/tform1.h"
 #include "app/tform2.h"
@@ -11,11 +15,46 @@
 
 #include "support/splashdismisser.h"
 
+#include <QAction>
 #include <QSocketNotifier>
 #include <QWebEngineView>
 
 #include <cstdio>
 #include <unistd.h>
+
+namespace {
+
+void Answer(const QByteArray &line)
+{
+    std::printf("%s\n", line.constData());
+    std::fflush(stdout);
+}
+
+void Run(const QByteArray &command)
+{
+    if (command.startsWith("menu ")) {
+        if (QAction *action = Form1->findChild<QAction *>(QString::fromUtf8(command.mid(5))))
+            action->trigger();
+        else
+            Answer("loaded"); // no such item: nothing will load
+    } else if (command.startsWith("open ")) {
+        Form1->WebBrowser1->Navigate(QString::fromUtf8(command.mid(5)));
+    } else if (command == "where") {
+        QWidget *view = Form1->WebBrowser1->View();
+        const QPoint corner = view->mapToGlobal(QPoint(0, 0));
+        const QPoint inWindow = view->mapTo(Form1, QPoint(0, 0));
+        Answer(QStringLiteral("view %1 %2 %3 %4 %5 %6")
+                   .arg(corner.x())
+                   .arg(corner.y())
+                   .arg(view->width())
+                   .arg(view->height())
+                   .arg(inWindow.x())
+                   .arg(inWindow.y())
+                   .toLatin1());
+    }
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -26,11 +65,7 @@ int main(int argc, char **argv)
         application.CreateForm(Form1);
         application.CreateForm(Form2);
         SplashDismisser dismisser;
-        QWebEngineView *view = Form1->WebBrowser1->View();
-        QObject::connect(view, &QWebEngineView::loadFinished, [](bool) {
-            std::printf("loaded\n");
-            std::fflush(stdout);
-        });
+        QObject::connect(Form1->WebBrowser1->View(), &QWebEngineView::loadFinished, [] { Answer("loaded"); });
         QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
         QByteArray pending;
         QObject::connect(&input, &QSocketNotifier::activated, [&] {
@@ -43,7 +78,7 @@ int main(int argc, char **argv)
             pending.append(chunk, got);
             for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1))
                 if (end > 0)
-                    Form1->WebBrowser1->Navigate(QString::fromUtf8(pending.left(end)));
+                    Run(pending.left(end));
         });
         application.Run();
     });

@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -182,21 +183,28 @@ BenchClock::time_point ScreenWatch::Click(int x, int y)
     return BenchClock::now();
 }
 
+void ScreenWatch::MovePointer(int x, int y)
+{
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XFlush(display_);
+}
+
 namespace {
 
-long long PssOf(pid_t pid)
+// The "Pss:" and "Rss:" figures of a process's memory map, in bytes.
+std::pair<long long, long long> MemoryOf(pid_t pid)
 {
     std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
     std::string key;
-    long long kb = 0;
+    long long pss = 0, rss = 0;
     while (rollup >> key) {
-        if (key == "Pss:") {
-            rollup >> kb;
-            return kb * 1024;
-        }
+        if (key == "Pss:")
+            rollup >> pss;
+        else if (key == "Rss:")
+            rollup >> rss;
         rollup.ignore(1 << 16, '\n');
     }
-    return 0;
+    return {pss * 1024, rss * 1024};
 }
 
 } // namespace
@@ -234,7 +242,8 @@ std::vector<ProcessPss> TreeProcesses(pid_t pid, pid_t except)
         std::ifstream comm("/proc/" + std::to_string(next) + "/comm");
         std::string name;
         std::getline(comm, name);
-        tree.push_back({next, name, PssOf(next)});
+        const auto [pss, rss] = MemoryOf(next);
+        tree.push_back({next, name, pss, rss});
         auto [from, to] = children.equal_range(next);
         for (auto it = from; it != to; ++it)
             todo.push_back(it->second);

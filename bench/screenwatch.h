@@ -52,6 +52,8 @@ public:
 
     // A left click at a screen point: press, then release; the release's time.
     BenchClock::time_point Click(int x, int y);
+    // The pointer moved to a screen point, nothing pressed.
+    void MovePointer(int x, int y);
 
 private:
     bool FindWindow(pid_t pid, bool (*accept)(const Rect &), unsigned long *window, Rect *geometry);
@@ -62,15 +64,17 @@ private:
     Shm *shm_ = nullptr;
 };
 
-// A process and its proportional set size in bytes.
+// A process and its memory in bytes: proportional set size, and resident
+// set size (the pages it shares counted whole).
 struct ProcessPss {
     pid_t pid;
     std::string name;
     long long bytes;
+    long long rss;
 };
 
 // `pid` and every process below it, with their memory; the processes from
 // `except` down are left out.
 std::vector<ProcessPss> TreeProcesses(pid_t pid, pid_t except = -1);
-// Their sum.
+// Their proportional set sizes' sum.
 long long TreeMemory(pid_t pid, pid_t except = -1);
