@@ -11,8 +11,8 @@ namespace browser {
 
 namespace {
 
-void Bind(QWidget *scope, const QList<QKeySequence> &keys, const std::function<void()> &command,
-          Qt::ShortcutContext context = Qt::WidgetWithChildrenShortcut)
+void Bind(QWidget *scope, Qt::ShortcutContext context, const QList<QKeySequence> &keys,
+          const std::function<void()> &command)
 {
     for (const QKeySequence &key : keys) {
         auto *shortcut = new QShortcut(key, scope);
@@ -39,20 +39,21 @@ void InstallBrowserKeys(TWebBrowser &browser, QWebEngineView *view)
     // window just activated whose focus has not reached the page yet, still
     // finds, prints and zooms.
     constexpr Qt::ShortcutContext window = Qt::WindowShortcut;
-    Bind(b, {QKeySequence::Find}, [b] { b->OpenFind(); }, window);
-    Bind(b, {QKeySequence(Qt::Key_F3)}, [b] { b->FindNext(); }, window);
-    Bind(b, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [b] { b->FindPrevious(); }, window);
-    Bind(b, {QKeySequence::Print}, [b] { b->Print(); }, window);
-    Bind(b,
+    Bind(b, window, {QKeySequence::Find}, [b] { b->OpenFind(); });
+    Bind(b, window, {QKeySequence(Qt::Key_F3)}, [b] { b->FindNext(); });
+    Bind(b, window, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [b] { b->FindPrevious(); });
+    Bind(b, window, {QKeySequence::Print}, [b] { b->Print(); });
+    Bind(b, window,
          {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)},
-         [b] { b->ZoomIn(); }, window);
-    Bind(b, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [b] { b->ZoomOut(); }, window);
-    Bind(b, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [b] { b->ZoomReset(); }, window);
+         [b] { b->ZoomIn(); });
+    Bind(b, window, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [b] { b->ZoomOut(); });
+    Bind(b, window, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [b] { b->ZoomReset(); });
     // In the page only: in the find bar these keys edit the text.
-    Bind(view, {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)},
+    constexpr Qt::ShortcutContext page = Qt::WidgetWithChildrenShortcut;
+    Bind(view, page, {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)},
          [b] { Discarding(&TWebBrowser::GoBack, *b); });
-    Bind(view, {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::SHIFT | Qt::Key_Backspace)},
+    Bind(view, page, {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::SHIFT | Qt::Key_Backspace)},
          [b] { Discarding(&TWebBrowser::GoForward, *b); });
 }
 
