@@ -89,15 +89,20 @@ reader() {
   XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp \
     "$exe"
 }
-reader 2>"$work/stderr" &
-pid=$!
-find_window '^Form2$' >/dev/null || fail "no title window"
-# The title window's button, once, as a user gives it.
-xdotool mousemove 497 498 click 1
-within eval '! visible "^Form2\$"' || fail "the title window stayed"
-within page_drawn || fail "the introduction did not appear"
-settled "$work/introduction.ppm" || fail "the introduction kept changing"
-main=$(find_window 'Электронный учебник') || fail "no main window"
+# Starts the reader in the current folder and passes its title window with
+# one click on its button, as a user does; the introduction, once settled, is
+# kept in the picture named. Sets pid and main.
+past_title() { # PICTURE RUN
+  reader 2>"$work/stderr" &
+  pid=$!
+  find_window '^Form2$' >/dev/null || fail "no title window ($2)"
+  xdotool mousemove 497 498 click 1
+  within eval '! visible "^Form2\$"' || fail "the title window stayed ($2)"
+  within page_drawn || fail "the introduction did not appear ($2)"
+  settled "$1" || fail "the introduction kept changing ($2)"
+  main=$(find_window 'Электронный учебник') || fail "no main window ($2)"
+}
+past_title "$work/introduction.ppm" "first run"
 # The introduction's link to the first laboratory work, at the right of its heading bar.
 xdotool mousemove 780 315 click 1
 within away_from "$work/introduction.ppm" || fail "the link to the first laboratory work did nothing"
@@ -134,14 +139,7 @@ mkdir -p "$work/hostile/Data"
   printf '%%PDF-1.4\r\n%%%%EOF\r\n--b--\r\n'
 } >"$work/hostile/Data/Введение.mht"
 cd "$work/hostile"
-reader 2>"$work/stderr" &
-pid=$!
-find_window '^Form2$' >/dev/null || fail "no title window (second run)"
-xdotool mousemove 497 498 click 1
-within eval '! visible "^Form2\$"' || fail "the title window stayed (second run)"
-within page_drawn || fail "the downloading introduction did not appear"
-settled "$work/hostile.ppm" || fail "the downloading introduction kept changing"
-main=$(find_window 'Электронный учебник') || fail "no main window (second run)"
+past_title "$work/hostile.ppm" "second run"
 xdotool mousemove 550 500 click 1
 settled "$work/hostile.ppm" || fail "the page kept changing after the click"
 xdotool mousemove --window "$main" 644 70 click 1
