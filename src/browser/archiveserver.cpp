@@ -2,6 +2,7 @@
 
 #include "browser/errorpage.h"
 #include "browser/partreferences.h"
+#include "course/folderlookup.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -129,15 +130,22 @@ std::optional<QUrl> ArchiveServer::SiblingPage(const QString &archivePath, const
     if (name.isEmpty() || name.contains(QLatin1Char('/')) ||
         std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x20; }))
         return std::nullopt;
-    const QString folder = QFileInfo(archivePath).absolutePath() + QLatin1Char('/');
-    if (IsArchiveFileName(name))
-        return InCourseFolder(folder + name) ? registry_.PageUrl(folder + name) : std::optional<QUrl>();
+    // Names as the menu finds them: ignoring letter case, the exact name first
+    // (a course made elsewhere links «работа2.mht» to «Работа2.MHT»).
+    const QString dir = QFileInfo(archivePath).absolutePath();
+    const auto inFolder = [&dir](const QString &entry) {
+        return dir + QLatin1Char('/') + course::EntryIgnoringCase(dir, entry);
+    };
+    if (IsArchiveFileName(name)) {
+        const QString page = inFolder(name);
+        return InCourseFolder(page) ? registry_.PageUrl(page) : std::optional<QUrl>();
+    }
     // A page saved as .htm that the course holds as an archive of the same name.
     if (name.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) ||
         name.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)) {
         const QString stem = name.left(name.lastIndexOf(QLatin1Char('.')));
         for (const char *suffix : {".mht", ".mhtml"}) {
-            const QString candidate = folder + stem + QLatin1String(suffix);
+            const QString candidate = inFolder(stem + QLatin1String(suffix));
             if (QFileInfo(candidate).isFile() && InCourseFolder(candidate))
                 return registry_.PageUrl(candidate);
         }

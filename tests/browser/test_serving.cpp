@@ -273,6 +273,10 @@ private slots:
                                                                 << "page:Работа.mht";
         QTest::newRow("page saved as .htm, held as .mht") << "file:///C:/Users/x/Работа.htm"
                                                           << "page:Работа.mht";
+        QTest::newRow("sibling in another letter case") << "file:///C:/Users/x/Data/работа.MHT"
+                                                        << "page:Работа.mht";
+        QTest::newRow(".htm in another letter case") << "file:///C:/Users/x/РАБОТА.htm"
+                                                     << "page:Работа.mht";
         QTest::newRow(".htm with no such archive") << "file:///C:/Users/x/Нет.htm"
                                                    << "";
         QTest::newRow("web address") << "http://example.com/x.png"
