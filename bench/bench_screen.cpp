@@ -19,9 +19,9 @@
 #include "app/startup.h"
 #include "app/tform1.h"
 #include "app/tform2.h"
-#include "browser/mhtarchive.h"
-#include "browser/partindex.h"
-#include "browser/twebbrowser.h"
+#include "archive/mhtarchive.h"
+#include "archive/partindex.h"
+#include "browser/reading/twebbrowser.h"
 #include "windowing/application.h"
 
 #include "support/splashdismisser.h"

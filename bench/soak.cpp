@@ -13,8 +13,8 @@
 #include "app/startup.h"
 #include "app/tform1.h"
 #include "app/tform2.h"
-#include "browser/browserengine.h"
-#include "browser/twebbrowser.h"
+#include "browser/view/browserengine.h"
+#include "browser/reading/twebbrowser.h"
 #include "windowing/application.h"
 
 #include "support/boxcloser.h"

@@ -1,10 +1,10 @@
 #include "archiveprobe.h"
 
-#include "browser/archiveserver.h"
-#include "browser/errorpage.h"
-#include "browser/partindex.h"
-#include "browser/partreferences.h"
-#include "browser/parttypes.h"
+#include "browser/serving/archiveserver.h"
+#include "browser/serving/errorpage.h"
+#include "archive/partindex.h"
+#include "browser/serving/partreferences.h"
+#include "archive/parttypes.h"
 
 #include <QFileInfo>
 #include <QList>

@@ -4,9 +4,9 @@
 #include "app/startup.h"
 #include "app/tform1.h"
 #include "app/tform2.h"
-#include "browser/archiveregistry.h"
-#include "browser/pagecontextmenu.h"
-#include "browser/twebbrowser.h"
+#include "browser/serving/archiveregistry.h"
+#include "browser/reading/pagecontextmenu.h"
+#include "browser/reading/twebbrowser.h"
 #include "windowing/accesskeys.h"
 #include "windowing/application.h"
 

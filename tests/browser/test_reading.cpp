@@ -1,11 +1,11 @@
 // Reading the textbook in the real page view: find in the page and in the
 // whole course, print, the context menu, zoom, history keys, the same page
 // again, and links that lead outside.
-#include "browser/archivecache.h"
-#include "browser/coursesearch.h"
-#include "browser/findbar.h"
-#include "browser/linknotice.h"
-#include "browser/pagetext.h"
+#include "browser/serving/archivecache.h"
+#include "browser/serving/coursesearch.h"
+#include "browser/reading/findbar.h"
+#include "browser/reading/linknotice.h"
+#include "archive/pagetext.h"
 #include "browser/harness/fixtures.h"
 #include "browser/harness/viewharness.h"
 

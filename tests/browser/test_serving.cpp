@@ -1,10 +1,10 @@
 // How requests of a shown page are mapped onto the parts of its archive, and
 // which of them are refused; the cache that keeps parsed archives current.
-#include "browser/archivecache.h"
-#include "browser/archiveserver.h"
-#include "browser/mhtarchive.h"
-#include "browser/partindex.h"
-#include "browser/referencerewriter.h"
+#include "browser/serving/archivecache.h"
+#include "browser/serving/archiveserver.h"
+#include "archive/mhtarchive.h"
+#include "archive/partindex.h"
+#include "browser/serving/referencerewriter.h"
 
 #include "mimebuilder.h"
 

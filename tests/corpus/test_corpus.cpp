@@ -4,9 +4,9 @@
 // for elsewhere. One row per line of MANIFEST.tsv.
 #include "browser/harness/viewharness.h"
 
-#include "browser/archiveregistry.h"
-#include "browser/mhtarchive.h"
-#include "browser/partindex.h"
+#include "browser/serving/archiveregistry.h"
+#include "archive/mhtarchive.h"
+#include "archive/partindex.h"
 
 #include <QDir>
 #include <QFile>

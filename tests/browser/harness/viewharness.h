@@ -4,8 +4,8 @@
 // real engine: navigate and wait, ask the page from the application's script
 // world (which runs although the page's own scripts are off), and see what
 // the engine asked for and did not get.
-#include "browser/browserengine.h"
-#include "browser/twebbrowser.h"
+#include "browser/view/browserengine.h"
+#include "browser/reading/twebbrowser.h"
 #include "support/loaduntil.h"
 
 #include <QApplication>
