@@ -240,7 +240,7 @@ private slots:
     void pageMenuFollowsTheHistory()
     {
         auto enabled = [this] {
-            QMenu *menu = browser::CreatePageContextMenu(*Form1->WebBrowser1, View());
+            QMenu *menu = browser::CreatePageContextMenu(Form1->WebBrowser1->Commands(), View());
             QMap<QString, bool> result;
             for (QAction *a : menu->actions())
                 result[a->text()] = a->isEnabled();

@@ -1,7 +1,5 @@
 #include "browser/reading/pagecontextmenu.h"
 
-#include "browser/reading/twebbrowser.h"
-
 #include <QMenu>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineHistory>
@@ -9,7 +7,7 @@
 
 namespace browser {
 
-QMenu *CreatePageContextMenu(TWebBrowser &browser, QWebEngineView *view)
+QMenu *CreatePageContextMenu(const ReaderCommands &commands, QWebEngineView *view)
 {
     // Owned by the window, not the page view: the view keeps the standard look,
     // while a menu of a skinned window takes the skin like the main menu does.
@@ -22,22 +20,12 @@ QMenu *CreatePageContextMenu(TWebBrowser &browser, QWebEngineView *view)
     auto add = [&](const QString &text, bool enabled, auto &&slot) {
         QAction *action = menu->addAction(text);
         action->setEnabled(enabled);
-        QObject::connect(action, &QAction::triggered, &browser, slot);
+        QObject::connect(action, &QAction::triggered, commands.owner ? commands.owner : menu, slot);
         return action;
     };
-    add(QStringLiteral("Назад"), view->history()->canGoBack(), [&browser] {
-        try {
-            browser.GoBack();
-        } catch (...) {
-        }
-    });
-    add(QStringLiteral("Вперёд"), view->history()->canGoForward(), [&browser] {
-        try {
-            browser.GoForward();
-        } catch (...) {
-        }
-    });
-    add(QStringLiteral("Обновить"), true, [&browser] { browser.Reload(); });
+    add(QStringLiteral("Назад"), view->history()->canGoBack(), IgnoringNoEntry(commands.goBack));
+    add(QStringLiteral("Вперёд"), view->history()->canGoForward(), IgnoringNoEntry(commands.goForward));
+    add(QStringLiteral("Обновить"), true, commands.reload);
     menu->addSeparator();
     const bool selected = request ? !request->selectedText().isEmpty() : page->hasSelection();
     add(QStringLiteral("Копировать"), selected, [page] { page->triggerAction(QWebEnginePage::Copy); });
@@ -46,8 +34,8 @@ QMenu *CreatePageContextMenu(TWebBrowser &browser, QWebEngineView *view)
             [page] { page->triggerAction(QWebEnginePage::CopyImageToClipboard); });
     add(QStringLiteral("Выделить всё"), true, [page] { page->triggerAction(QWebEnginePage::SelectAll); });
     menu->addSeparator();
-    add(QStringLiteral("Найти…"), true, [&browser] { browser.OpenFind(); });
-    add(QStringLiteral("Печать…"), true, [&browser] { browser.Print(); });
+    add(QStringLiteral("Найти…"), true, commands.openFind);
+    add(QStringLiteral("Печать…"), true, commands.print);
     return menu;
 }
 

@@ -129,7 +129,7 @@ void TWebBrowser::EnsureView()
     connect(page, &ArchivePage::RequestBlocked, &engine, &BrowserEngine::RequestBlocked);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { CreatePageContextMenu(*this, view_)->popup(view_->mapToGlobal(at)); });
+            [this](const QPoint &at) { CreatePageContextMenu(Commands(), view_)->popup(view_->mapToGlobal(at)); });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &TWebBrowser::OnRenderProcessEnded);
     connect(view_, &QWebEngineView::loadFinished, this, &TWebBrowser::OnLoadFinished);
     layout()->addWidget(view_);
@@ -144,7 +144,7 @@ void TWebBrowser::EnsureView()
     connect(page, &ArchivePage::LeadsOutside, notice_, &LinkNotice::ShowFor);
 
     zoom_ = new PageZoom(view_);
-    InstallBrowserKeys(*this, view_);
+    InstallBrowserKeys(this, Commands(), view_);
     emit ViewCreated();
 }
 
@@ -251,6 +251,21 @@ void TWebBrowser::OnLoadFinished()
         view_->setFocus(Qt::OtherFocusReason);
     highlightOnLoad_ = false;
     findBar_->PageOpened();
+}
+
+ReaderCommands TWebBrowser::Commands()
+{
+    return {this,
+            [this] { GoBack(); },
+            [this] { GoForward(); },
+            [this] { Reload(); },
+            [this] { OpenFind(); },
+            [this] { FindNext(); },
+            [this] { FindPrevious(); },
+            [this] { Print(); },
+            [this] { ZoomIn(); },
+            [this] { ZoomOut(); },
+            [this] { ZoomReset(); }};
 }
 
 void TWebBrowser::GoBack()

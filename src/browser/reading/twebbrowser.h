@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/reading/readercommands.h"
 #include "browser/serving/coursesearch.h"
 
 #include <QElapsedTimer>
@@ -53,6 +54,8 @@ public:
     void ZoomIn();
     void ZoomOut();
     void ZoomReset();
+    // The commands above, as the keys and the page's context menu take them.
+    ReaderCommands Commands();
 
     // The pages of the course, in menu order, as the window's commands open
     // them; asked for at each whole-course search. A page chosen from its
