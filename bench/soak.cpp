@@ -212,7 +212,7 @@ private:
     bool Open(const std::function<void()> &command, const QString &path)
     {
         const QString token = TokenOf(path);
-        return Run(command, [&] { return browser::ArchiveRegistry::TokenOf(ours_->url()) == token; });
+        return Run(command, [&] { return browser::PageAddress::TokenOf(ours_->url()) == token; });
     }
     bool Through(QWebEngineHistory *history, int step, const std::function<void()> &command)
     {

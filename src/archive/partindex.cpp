@@ -1,12 +1,12 @@
 #include "archive/partindex.h"
 
 #include "archive/charsets.h"
+#include "archive/pageaddress.h"
 
 namespace browser {
 
 namespace {
 
-constexpr QLatin1String kDuplicatePrefix("/_part/");
 // Longer paths are not served under the location an archive wrote: the
 // engine takes no address past 2 MiB, and a page's address must leave room
 // for the references made from it.
@@ -33,16 +33,6 @@ QString FileNameOfKey(const QString &key)
 }
 
 } // namespace
-
-QString PartIndex::PathAndQuery(const QUrl &url)
-{
-    QString path = url.path(QUrl::FullyEncoded);
-    if (path.isEmpty())
-        path = QStringLiteral("/");
-    if (url.hasQuery())
-        path += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
-    return path;
-}
 
 QString PartIndex::LocationKey(const QString &location, const QByteArray &charset)
 {
@@ -75,11 +65,11 @@ PartIndex::PartIndex(const MhtArchive &archive) : root_(archive.root)
 
     auto add = [this](int index, QString path) {
         if (path.size() > kMaxServePath)
-            path = kDuplicatePrefix + QString::number(index) + QLatin1Char('/');
+            path = PageAddress::DuplicatePath(index, QStringLiteral("/"));
         QString key = PathKey(path);
         // A repeated location (frames of one address, say) gets a path of its own.
         if (byPath_.contains(key)) {
-            path = kDuplicatePrefix + QString::number(index) + path;
+            path = PageAddress::DuplicatePath(index, path);
             key = PathKey(path);
         }
         servePaths_.insert(index, path);
@@ -136,8 +126,8 @@ QString PartIndex::LocationPathFor(const MhtPart &part, const QUrl &rootUrl, int
     if (part.location.isEmpty()) {
         if (index == root_)
             return QStringLiteral("/");
-        return QStringLiteral("/_cid/") + QString::fromUtf8(QUrl::toPercentEncoding(
-                                              part.contentId.isEmpty() ? QString::number(index) : part.contentId));
+        return PageAddress::ContentIdPath(QString::fromUtf8(
+            QUrl::toPercentEncoding(part.contentId.isEmpty() ? QString::number(index) : part.contentId)));
     }
     QUrl url = UrlOfLocation(part.location);
     if (url.isRelative() && rootUrl.isValid() && !rootUrl.isRelative())
@@ -145,15 +135,14 @@ QString PartIndex::LocationPathFor(const MhtPart &part, const QUrl &rootUrl, int
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
         if (url.host().compare(rootUrl.host(), Qt::CaseInsensitive) == 0)
-            return PathAndQuery(url);
-        return QStringLiteral("/_/") + url.host().toLower() + PathAndQuery(url);
+            return PageAddress::PathAndQuery(url);
+        return PageAddress::OtherHostPath(url.host().toLower(), PageAddress::PathAndQuery(url));
     }
     if (scheme == QLatin1String("file") || url.isRelative())
-        return PathAndQuery(url);
+        return PageAddress::PathAndQuery(url);
     if (scheme == QLatin1String("cid"))
-        return QStringLiteral("/_cid/") + url.path(QUrl::FullyEncoded);
-    return QStringLiteral("/_/") + scheme + QLatin1Char('/') +
-           QString::fromUtf8(QUrl::toPercentEncoding(url.toString()));
+        return PageAddress::ContentIdPath(url.path(QUrl::FullyEncoded));
+    return PageAddress::OtherSchemePath(scheme, QString::fromUtf8(QUrl::toPercentEncoding(url.toString())));
 }
 
 int PartIndex::FindByFileName(const QString &key) const
@@ -176,13 +165,10 @@ int PartIndex::FindByServePath(const QString &pathAndQuery) const
     if (auto it = byPath_.constFind(key); it != byPath_.cend())
         return *it;
     // A relative reference made from a part under a duplicate's path.
-    if (key.startsWith(kDuplicatePrefix)) {
-        const qsizetype slash = key.indexOf(QLatin1Char('/'), kDuplicatePrefix.size());
-        if (slash > 0) {
-            key = key.mid(slash);
-            if (auto it = byPath_.constFind(key); it != byPath_.cend())
-                return *it;
-        }
+    if (const QString rest = PageAddress::WithoutDuplicatePrefix(key); !rest.isEmpty()) {
+        key = rest;
+        if (auto it = byPath_.constFind(key); it != byPath_.cend())
+            return *it;
     }
     const qsizetype query = key.indexOf(QLatin1Char('?'));
     if (query >= 0)

@@ -37,9 +37,6 @@ public:
     // Normalised key of a location: backslashes as slashes, percent-decoded
     // (bytes that are not UTF-8 in `charset`, the page's), without fragment,
     // case-folded for file: locations.
-    // Path with query of a URL as it is served ("/" when empty).
-    static QString PathAndQuery(const QUrl &url);
-
     static QString LocationKey(const QString &location, const QByteArray &charset = QByteArray());
 
 private:

@@ -100,7 +100,7 @@ class MainWindowTest : public QObject {
         return LoadUntil(
             View(), command, [&] { return ShownToken() == token; }, 20000);
     }
-    QString ShownToken() { return browser::ArchiveRegistry::TokenOf(View()->url()); }
+    QString ShownToken() { return browser::PageAddress::TokenOf(View()->url()); }
 
 private slots:
     void initTestCase()

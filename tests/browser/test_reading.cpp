@@ -95,7 +95,7 @@ class ReadingTest : public QObject {
     ViewHarness &H() { return *harness_; }
     browser::FindBar *Bar() { return H().Browser().Find(); }
     QString Page(int page) { return data_ + "/" + FileOf(page); }
-    QString ShownToken() { return browser::ArchiveRegistry::TokenOf(H().View()->url()); }
+    QString ShownToken() { return browser::PageAddress::TokenOf(H().View()->url()); }
     QString TokenOf(const QString &path) { return browser::ArchiveRegistry::TokenFor(path); }
     QWidget *Input() { return H().View()->focusProxy(); }
 

@@ -216,7 +216,7 @@ private slots:
             QCOMPARE(rootPart.location, rootLocation);
         }
         const PartIndex index(archive);
-        QCOMPARE(index.FindByServePath(browser::ArchiveRegistry::PathInArchive(shown)), archive.root);
+        QCOMPARE(index.FindByServePath(browser::PageAddress::PathInArchive(shown)), archive.root);
         if (rootPart.mimeType == "text/html")
             QVERIFY2(!text.trimmed().isEmpty() || !facts["images"].toList().isEmpty(), "the page is empty");
 

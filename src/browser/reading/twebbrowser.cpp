@@ -52,7 +52,7 @@ QUrl WithoutFragment(const QUrl &url) { return url.adjusted(QUrl::RemoveFragment
 QUrl SamePage(const QUrl &url)
 {
     const QUrl page = WithoutFragment(url);
-    return ArchiveRegistry::TokenOf(page).isEmpty() ? page : ArchiveRegistry::WithVersion(page, QString());
+    return PageAddress::TokenOf(page).isEmpty() ? page : PageAddress::WithVersion(page, QString());
 }
 
 } // namespace
@@ -181,7 +181,7 @@ void TWebBrowser::OnRenderProcessEnded(QWebEnginePage::RenderProcessTerminationS
     const bool again = shown == lastEndedOn_ && sinceLastEnd_.isValid() && sinceLastEnd_.elapsed() < 10000;
     lastEndedOn_ = shown;
     sinceLastEnd_.start();
-    const QUrl target = again ? ArchiveServer::RenderEndedUrl(shown, int(status), exitCode) : shown;
+    const QUrl target = again ? PageAddress::RenderEndedUrl(shown, int(status), exitCode) : shown;
     // Not from inside the engine's own notification.
     QTimer::singleShot(0, view_, [view = view_, target] { view->load(target); });
 }

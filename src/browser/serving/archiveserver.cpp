@@ -11,16 +11,8 @@ namespace browser {
 
 namespace {
 
-constexpr QLatin1String kOwnHost("reader");
-constexpr QLatin1String kRenderEndedPath("/render-ended");
-constexpr QLatin1String kMissingPath("/missing");
-constexpr QLatin1String kDeferredPrefix("/_ref/");
-
 // The URL of `base`'s archive with an already encoded path and query.
-QUrl WithPath(const QUrl &base, const QString &pathAndQuery)
-{
-    return ArchiveRegistry::InArchiveOf(base, pathAndQuery);
-}
+QUrl WithPath(const QUrl &base, const QString &pathAndQuery) { return PageAddress::InArchiveOf(base, pathAndQuery); }
 
 bool IsTokenText(const QByteArray &text)
 {
@@ -69,37 +61,10 @@ bool IsArchiveFileName(const QString &fileName)
            fileName.endsWith(QLatin1String(".mhtml"), Qt::CaseInsensitive);
 }
 
-QUrl ArchiveServer::RenderEndedUrl(const QUrl &pageUrl, int status, int exitCode)
-{
-    QUrl url;
-    url.setScheme(QString::fromLatin1(kArchiveScheme));
-    url.setHost(kOwnHost);
-    url.setPath(kRenderEndedPath);
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("page"), ArchiveRegistry::TokenOf(pageUrl));
-    query.addQueryItem(QStringLiteral("status"), QString::number(status));
-    query.addQueryItem(QStringLiteral("code"), QString::number(exitCode));
-    url.setQuery(query);
-    return url;
-}
-
-QUrl ArchiveServer::MissingPageUrl(const QUrl &url)
-{
-    QUrl notice;
-    notice.setScheme(QString::fromLatin1(kArchiveScheme));
-    notice.setHost(kOwnHost);
-    notice.setPath(kMissingPath);
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("page"), ArchiveRegistry::TokenOf(url));
-    query.addQueryItem(QStringLiteral("name"), url.fileName(QUrl::FullyDecoded));
-    notice.setQuery(query);
-    return notice;
-}
-
 ServeDecision ArchiveServer::Notice(const QUrl &url)
 {
     const QUrlQuery query(url);
-    if (url.path() == kMissingPath) {
+    if (PageAddress::IsMissingPage(url)) {
         const QString path = registry_.PathOf(query.queryItemValue(QStringLiteral("page")));
         const QString name = query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
         return OwnPage(NoticePageHtml(
@@ -107,7 +72,7 @@ ServeDecision ArchiveServer::Notice(const QUrl &url)
                       ? QStringLiteral("Ссылка ведёт на страницу, которой нет в этом веб-архиве.")
                       : QStringLiteral("Ссылка ведёт на страницу «%1», которой нет в этом веб-архиве.").arg(name)));
     }
-    if (url.path() != kRenderEndedPath)
+    if (!PageAddress::IsRenderEnded(url))
         return {};
     const QString path = registry_.PathOf(query.queryItemValue(QStringLiteral("page")));
     const int status = query.queryItemValue(QStringLiteral("status")).toInt();
@@ -151,19 +116,18 @@ ServeDecision ArchiveServer::Decide(const QUrl &url, const QString &archivePath,
         return OwnPage(ErrorPageHtml(archivePath, loaded.error()));
     const ParsedArchive &parsed = *loaded.value();
     const PartIndex &index = parsed.index;
-    const QString path = ArchiveRegistry::PathInArchive(url);
+    const QString path = PageAddress::PathInArchive(url);
 
-    if (path.startsWith(kDeferredPrefix)) {
-        const QUrl reference(QUrl::fromPercentEncoding(path.mid(kDeferredPrefix.size()).toUtf8()));
-        if (auto target = Map(reference, url, archivePath, &parsed))
+    if (const auto reference = PageAddress::DeferredReference(path)) {
+        if (auto target = Map(*reference, url, archivePath, &parsed))
             return {ServeDecision::Redirect, {}, {}, *target};
         return {};
     }
     // "/" leads to the root part's own address, and an address made for
     // another state of the file (or for none) to the file as it is now.
     const bool root = path == QLatin1String("/") && index.RootServePath() != path;
-    if (root || ArchiveRegistry::VersionOf(url) != parsed.version) {
-        const QUrl current = ArchiveRegistry::WithVersion(url, parsed.version);
+    if (root || PageAddress::VersionOf(url) != parsed.version) {
+        const QUrl current = PageAddress::WithVersion(url, parsed.version);
         return {ServeDecision::Redirect, {}, {}, root ? WithPath(current, index.RootServePath()) : current};
     }
 
@@ -179,7 +143,7 @@ ServeDecision ArchiveServer::Decide(const QUrl &url, const QString &archivePath,
 
 std::optional<ServeDecision> ArchiveServer::TryServe(const QUrl &url)
 {
-    if (url.host() == kOwnHost)
+    if (PageAddress::IsOwnPage(url))
         return Notice(url);
     const QString archivePath = registry_.PathOf(url);
     if (archivePath.isEmpty())
@@ -191,11 +155,11 @@ std::optional<ServeDecision> ArchiveServer::TryServe(const QUrl &url)
 
 std::optional<QByteArray> ArchiveServer::ServedTypeNow(const QUrl &url)
 {
-    const QString archivePath = url.host() == kOwnHost ? QString() : registry_.PathOf(url);
+    const QString archivePath = PageAddress::IsOwnPage(url) ? QString() : registry_.PathOf(url);
     const auto parsed = archivePath.isEmpty() ? nullptr : store_.Peek(archivePath);
     if (!parsed)
         return std::nullopt;
-    const int part = parsed->index.FindByServePath(ArchiveRegistry::PathInArchive(url));
+    const int part = parsed->index.FindByServePath(PageAddress::PathInArchive(url));
     if (part < 0)
         return std::nullopt;
     const QByteArray type = ContentTypeOf(parsed->archive.parts[size_t(part)]);
@@ -208,15 +172,14 @@ std::optional<QUrl> ArchiveServer::IntoArchiveOf(const QUrl &url, const QUrl &pa
     // A root-relative reference ("/dir/x.png") resolves onto the course's
     // host itself, not into the page's archive: its first segment names no
     // archive.
-    if (url.scheme() != QLatin1String(kArchiveScheme) || url.host() != QLatin1String(kCourseHost) ||
-        !registry_.PathOf(url).isEmpty() || registry_.PathOf(page).isEmpty())
+    if (!PageAddress::IsCourseAddress(url) || !registry_.PathOf(url).isEmpty() || registry_.PathOf(page).isEmpty())
         return std::nullopt;
-    return WithPath(page, PartIndex::PathAndQuery(url));
+    return WithPath(page, PageAddress::PathAndQuery(url));
 }
 
 ServeDecision ArchiveServer::Serve(const QUrl &url)
 {
-    if (url.host() == kOwnHost)
+    if (PageAddress::IsOwnPage(url))
         return Notice(url);
     const QString archivePath = registry_.PathOf(url);
     if (archivePath.isEmpty())
@@ -280,9 +243,7 @@ ReferenceAnswer ArchiveServer::MapReferenceNow(const QUrl &url, const QUrl &cont
             return {ReferenceAnswer::Mapped, *target};
         return {};
     }
-    const QString deferred =
-        kDeferredPrefix + QString::fromLatin1(QUrl::toPercentEncoding(url.toString(QUrl::FullyEncoded)));
-    return {ReferenceAnswer::Deferred, WithPath(context, deferred)};
+    return {ReferenceAnswer::Deferred, PageAddress::DeferredUrl(context, url)};
 }
 
 } // namespace browser

@@ -66,12 +66,6 @@ public:
     // archive; nothing when `url` is in an archive already.
     std::optional<QUrl> IntoArchiveOf(const QUrl &url, const QUrl &page) const;
 
-    // Our page telling that the engine's page process ended while it showed
-    // `pageUrl` and showing it again failed as well.
-    static QUrl RenderEndedUrl(const QUrl &pageUrl, int status, int exitCode);
-    // Our page telling that a link led to `url`, which its archive does not hold.
-    static QUrl MissingPageUrl(const QUrl &url);
-
     ArchiveRegistry &Registry() { return registry_; }
 
 private:

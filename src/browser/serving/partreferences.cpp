@@ -29,8 +29,7 @@ QUrl ParseReference(const QString &reference)
 
 bool IsInArchive(const QUrl &url, const QString &token)
 {
-    return url.scheme() == QLatin1String(kArchiveScheme) && url.host() == QLatin1String(kCourseHost) &&
-           ArchiveRegistry::TokenOf(url) == token;
+    return PageAddress::IsCourseAddress(url) && PageAddress::TokenOf(url) == token;
 }
 
 } // namespace
@@ -49,8 +48,8 @@ std::optional<QString> PartReferences::WithinPart(const QString &reference) cons
     if (url.isRelative())
         url = base_.resolved(url);
     const int part = url.scheme() == QLatin1String(kArchiveScheme)
-                         ? (IsInArchive(url, ArchiveRegistry::TokenOf(partUrl_))
-                                ? index_.FindByServePath(ArchiveRegistry::PathInArchive(url))
+                         ? (IsInArchive(url, PageAddress::TokenOf(partUrl_))
+                                ? index_.FindByServePath(PageAddress::PathInArchive(url))
                                 : -1)
                          : index_.FindByReference(url);
     if (part < 0 || part != part_)
@@ -83,7 +82,7 @@ std::optional<QUrl> PartReferences::Target(const QString &reference, ReferenceKi
         scheme == QLatin1String("about") || scheme == QLatin1String("javascript") || scheme == QLatin1String("blob") ||
         reference.startsWith(QLatin1String("//")))
         return std::nullopt;
-    const QString token = ArchiveRegistry::TokenOf(partUrl_);
+    const QString token = PageAddress::TokenOf(partUrl_);
     const QString fragment = url.fragment(QUrl::FullyEncoded);
     if (url.isRelative())
         url = base_.resolved(url);
@@ -95,18 +94,18 @@ std::optional<QUrl> PartReferences::Target(const QString &reference, ReferenceKi
                 base_ = url;
             return std::nullopt; // the engine resolves it into the archive itself
         }
-        if (url.host() != QLatin1String(kCourseHost))
+        if (!PageAddress::IsCourseAddress(url))
             return std::nullopt;
         // "/x.png" or "../../x.png": above the archive's own path.
-        target = ArchiveRegistry::InArchiveOf(partUrl_, PartIndex::PathAndQuery(url));
+        target = PageAddress::InArchiveOf(partUrl_, PageAddress::PathAndQuery(url));
     } else if (kind == ReferenceKind::Base) {
         // A folder of the saved site: where its parts are served.
-        target = ArchiveRegistry::InArchiveOf(partUrl_, index_.ServePathOfLocation(url));
+        target = PageAddress::InArchiveOf(partUrl_, index_.ServePathOfLocation(url));
     } else {
         const int part = index_.FindByReference(url);
         if (part < 0)
             return std::nullopt;
-        target = ArchiveRegistry::InArchiveOf(partUrl_, index_.ServePath(part));
+        target = PageAddress::InArchiveOf(partUrl_, index_.ServePath(part));
     }
     if (kind == ReferenceKind::Base)
         base_ = *target;

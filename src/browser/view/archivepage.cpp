@@ -99,7 +99,7 @@ bool ArchivePage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
         // instead of a click that does nothing.
         const std::optional<ServeDecision> now = server_.TryServe(url);
         if (now && now->kind == ServeDecision::NotFound) {
-            LoadSoon(ArchiveServer::MissingPageUrl(url));
+            LoadSoon(PageAddress::MissingPageUrl(url));
             return false;
         }
     }

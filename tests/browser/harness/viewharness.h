@@ -63,7 +63,7 @@ public:
     {
         const QString token = browser::ArchiveRegistry::TokenFor(QFileInfo(path).absoluteFilePath());
         return LoadUntil([&] { browser_->Navigate(path); },
-                         [&] { return browser::ArchiveRegistry::TokenOf(View()->url()) == token; }, timeoutMs);
+                         [&] { return browser::PageAddress::TokenOf(View()->url()) == token; }, timeoutMs);
     }
     // Runs a command and waits for a load it began to finish with `shown` true.
     bool LoadUntil(const std::function<void()> &command, const std::function<bool()> &shown, int timeoutMs = 20000)
