@@ -6,7 +6,7 @@
 
 #include "browser/harness/fixtures.h"
 #include "browser/harness/viewharness.h"
-#include "browser/mhtarchive.h"
+#include "archive/mhtarchive.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

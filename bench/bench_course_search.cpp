@@ -1,9 +1,9 @@
 // Time of a whole-textbook search: the sample course, and twelve copies of
 // the largest archive of the shared corpus. The first search reads every
 // page; later ones find the texts kept. Baseline: parsing the same files.
-#include "browser/archivecache.h"
-#include "browser/coursesearch.h"
-#include "browser/mhtarchive.h"
+#include "browser/serving/archivecache.h"
+#include "browser/serving/coursesearch.h"
+#include "archive/mhtarchive.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>

@@ -10,8 +10,8 @@
 #include "benchsupport.h"
 #include "benchtable.h"
 
-#include "browser/archivestore.h"
-#include "browser/mhtarchive.h"
+#include "browser/serving/archivestore.h"
+#include "archive/mhtarchive.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -19,7 +19,7 @@
 #include "app/pagecatalogue.h"
 #include "app/startup.h"
 #include "app/tform1.h"
-#include "browser/twebbrowser.h"
+#include "browser/reading/twebbrowser.h"
 #include "windowing/application.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // faster than the input shows as a large ratio. Then archives built to be
 // costly in memory: each is read from its file and parsed in a process of
 // its own, whose peak is set beside what the file may cost.
-#include "browser/mhtarchive.h"
+#include "archive/mhtarchive.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

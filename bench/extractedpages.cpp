@@ -1,8 +1,9 @@
 #include "extractedpages.h"
 
 #include "app/pagecatalogue.h"
-#include "browser/mhtarchive.h"
-#include "browser/partindex.h"
+#include "archive/mhtarchive.h"
+#include "archive/pageaddress.h"
+#include "archive/partindex.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +31,7 @@ int PartOf(const browser::PartIndex &index, const QString &base, const QString &
     if (!url.isRelative())
         return index.FindByReference(url);
     const QUrl resolved = QUrl(QStringLiteral("mht://page") + base).resolved(url);
-    return index.FindByServePath(browser::PartIndex::PathAndQuery(resolved));
+    return index.FindByServePath(browser::PageAddress::PathAndQuery(resolved));
 }
 
 QByteArray Rewritten(const QByteArray &data, const browser::PartIndex &index, const QString &base,

@@ -10,7 +10,7 @@
 #include "app/startup.h"
 #include "app/tform1.h"
 #include "app/tform2.h"
-#include "browser/twebbrowser.h"
+#include "browser/reading/twebbrowser.h"
 #include "windowing/application.h"
 
 #include "support/splashdismisser.h"

@@ -4,7 +4,7 @@
 // window passed at once, for benchmarks that measure what comes after.
 #include "app/tform1.h"
 #include "app/tform2.h"
-#include "browser/twebbrowser.h"
+#include "browser/reading/twebbrowser.h"
 #include "windowing/application.h"
 
 #include "support/splashdismisser.h"

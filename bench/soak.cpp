@@ -13,8 +13,8 @@
 #include "app/startup.h"
 #include "app/tform1.h"
 #include "app/tform2.h"
-#include "browser/browserengine.h"
-#include "browser/twebbrowser.h"
+#include "browser/view/browserengine.h"
+#include "browser/reading/twebbrowser.h"
 #include "windowing/application.h"
 
 #include "support/boxcloser.h"
@@ -212,7 +212,7 @@ private:
     bool Open(const std::function<void()> &command, const QString &path)
     {
         const QString token = TokenOf(path);
-        return Run(command, [&] { return browser::ArchiveRegistry::TokenOf(ours_->url()) == token; });
+        return Run(command, [&] { return browser::PageAddress::TokenOf(ours_->url()) == token; });
     }
     bool Through(QWebEngineHistory *history, int step, const std::function<void()> &command)
     {

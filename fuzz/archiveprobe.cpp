@@ -1,10 +1,10 @@
 #include "archiveprobe.h"
 
-#include "browser/archiveserver.h"
-#include "browser/errorpage.h"
-#include "browser/partindex.h"
-#include "browser/partreferences.h"
-#include "browser/parttypes.h"
+#include "browser/serving/archiveserver.h"
+#include "browser/serving/errorpage.h"
+#include "archive/partindex.h"
+#include "browser/serving/partreferences.h"
+#include "archive/parttypes.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -39,7 +39,7 @@ const QString kData = QStringLiteral("/fuzz/Data");
 void RequireInside(const QUrl &url, const QUrl &page, ArchiveRegistry &registry)
 {
     Require(url.scheme() == QLatin1String(kArchiveScheme));
-    if (ArchiveRegistry::TokenOf(url) == ArchiveRegistry::TokenOf(page) || url.host() == QLatin1String("reader"))
+    if (PageAddress::TokenOf(url) == PageAddress::TokenOf(page) || PageAddress::IsOwnPage(url))
         return;
     const QString path = registry.PathOf(url);
     Require(!path.isEmpty() && QFileInfo(path).absolutePath() == kData);

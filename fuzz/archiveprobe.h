@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/mhtarchive.h"
+#include "archive/mhtarchive.h"
 
 #include <QByteArray>
 

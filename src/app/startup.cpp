@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "browser/browserengine.h"
+#include "browser/view/browserengine.h"
 #include "windowing/errorbox.h"
 #include "windowing/nativewindow.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/pagecatalogue.h"
 #include "app/tform2.h"
-#include "browser/browserengine.h"
+#include "browser/view/browserengine.h"
 #include "skin/data/skinsettingsloader.h"
 #include "skin/style/skinengine.h"
 #include "windowing/accesskeys.h"

@@ -1,7 +1,7 @@
 #include "launcher/coursecheck.h"
 
-#include "browser/errorpage.h"
-#include "browser/mhtarchive.h"
+#include "browser/serving/errorpage.h"
+#include "archive/mhtarchive.h"
 #include "course/folderlookup.h"
 #include "course/pagetable.h"
 

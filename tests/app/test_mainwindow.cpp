@@ -4,9 +4,9 @@
 #include "app/startup.h"
 #include "app/tform1.h"
 #include "app/tform2.h"
-#include "browser/archiveregistry.h"
-#include "browser/pagecontextmenu.h"
-#include "browser/twebbrowser.h"
+#include "browser/serving/archiveregistry.h"
+#include "browser/reading/pagecontextmenu.h"
+#include "browser/reading/twebbrowser.h"
 #include "windowing/accesskeys.h"
 #include "windowing/application.h"
 
@@ -100,7 +100,7 @@ class MainWindowTest : public QObject {
         return LoadUntil(
             View(), command, [&] { return ShownToken() == token; }, 20000);
     }
-    QString ShownToken() { return browser::ArchiveRegistry::TokenOf(View()->url()); }
+    QString ShownToken() { return browser::PageAddress::TokenOf(View()->url()); }
 
 private slots:
     void initTestCase()
@@ -240,7 +240,7 @@ private slots:
     void pageMenuFollowsTheHistory()
     {
         auto enabled = [this] {
-            QMenu *menu = browser::CreatePageContextMenu(*Form1->WebBrowser1, View());
+            QMenu *menu = browser::CreatePageContextMenu(Form1->WebBrowser1->Commands(), View());
             QMap<QString, bool> result;
             for (QAction *a : menu->actions())
                 result[a->text()] = a->isEnabled();

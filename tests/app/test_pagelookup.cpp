@@ -1,8 +1,8 @@
 // Courses made elsewhere: the path a command forms for a page in a folder
 // named as another system wrote it, and the notice a missing page gets.
 #include "app/pagecatalogue.h"
-#include "browser/errorpage.h"
-#include "browser/mhtarchive.h"
+#include "browser/serving/errorpage.h"
+#include "archive/mhtarchive.h"
 #include "support/fixturearchive.h"
 
 #include <QDir>

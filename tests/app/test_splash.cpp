@@ -5,8 +5,8 @@
 #include "app/startup.h"
 #include "app/tform1.h"
 #include "app/tform2.h"
-#include "browser/archiveregistry.h"
-#include "browser/twebbrowser.h"
+#include "browser/serving/archiveregistry.h"
+#include "browser/reading/twebbrowser.h"
 #include "windowing/application.h"
 #include "windowing/exceptions.h"
 #include "windowing/timage.h"
@@ -359,7 +359,7 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), Form1);
         QCOMPARE(Form2->geometry(), QRect(101, 74, 835, 610));
         // The introduction opens.
-        QTRY_COMPARE(browser::ArchiveRegistry::TokenOf(Form1->WebBrowser1->View()->url()),
+        QTRY_COMPARE(browser::PageAddress::TokenOf(Form1->WebBrowser1->View()->url()),
                      browser::ArchiveRegistry::TokenFor(app::PagePath(1)));
         // Opened ahead behind the title window and again after it: one entry.
         QTRY_VERIFY(!Form1->WebBrowser1->View()->page()->isLoading());
@@ -386,7 +386,7 @@ private slots:
         QTRY_VERIFY(App()->Terminated()); // the next loop takes the quit request
         QVERIFY(Form1->isVisible());
         // The introduction was still asked for.
-        QTRY_COMPARE(browser::ArchiveRegistry::TokenOf(Form1->WebBrowser1->View()->url()),
+        QTRY_COMPARE(browser::PageAddress::TokenOf(Form1->WebBrowser1->View()->url()),
                      browser::ArchiveRegistry::TokenFor(app::PagePath(1)));
     }
 
@@ -430,7 +430,7 @@ private slots:
         QCOMPARE(OpenPressed, opens ? 1 : 0);
         if (opens) {
             QVERIFY(!App()->Terminated());
-            QTRY_COMPARE(browser::ArchiveRegistry::TokenOf(Form1->WebBrowser1->View()->url()),
+            QTRY_COMPARE(browser::PageAddress::TokenOf(Form1->WebBrowser1->View()->url()),
                          browser::ArchiveRegistry::TokenFor(app::PagePath(1)));
         } else {
             QTRY_VERIFY(App()->Terminated());

@@ -115,7 +115,7 @@ class AddressingTest : public QObject {
     }
     bool Shows(const QString &path)
     {
-        return browser::ArchiveRegistry::TokenOf(H().View()->url()) == browser::ArchiveRegistry::TokenFor(path);
+        return browser::PageAddress::TokenOf(H().View()->url()) == browser::ArchiveRegistry::TokenFor(path);
     }
 
 private slots:

@@ -3,12 +3,12 @@
 // GMime first: its headers use a word that Qt defines as a macro.
 #include <gmime/gmime.h>
 
-#include "browser/archivelimits.h"
-#include "browser/errorpage.h"
-#include "browser/headerrepair.h"
-#include "browser/mhtarchive.h"
-#include "browser/parsebound.h"
-#include "browser/partindex.h"
+#include "archive/archivelimits.h"
+#include "browser/serving/errorpage.h"
+#include "archive/headerrepair.h"
+#include "archive/mhtarchive.h"
+#include "archive/parsebound.h"
+#include "archive/partindex.h"
 
 #include "mimebuilder.h"
 

@@ -1,11 +1,11 @@
 // Reading the textbook in the real page view: find in the page and in the
 // whole course, print, the context menu, zoom, history keys, the same page
 // again, and links that lead outside.
-#include "browser/archivecache.h"
-#include "browser/coursesearch.h"
-#include "browser/findbar.h"
-#include "browser/linknotice.h"
-#include "browser/pagetext.h"
+#include "browser/serving/archivecache.h"
+#include "browser/serving/coursesearch.h"
+#include "browser/reading/findbar.h"
+#include "browser/reading/linknotice.h"
+#include "archive/pagetext.h"
 #include "browser/harness/fixtures.h"
 #include "browser/harness/viewharness.h"
 
@@ -95,7 +95,7 @@ class ReadingTest : public QObject {
     ViewHarness &H() { return *harness_; }
     browser::FindBar *Bar() { return H().Browser().Find(); }
     QString Page(int page) { return data_ + "/" + FileOf(page); }
-    QString ShownToken() { return browser::ArchiveRegistry::TokenOf(H().View()->url()); }
+    QString ShownToken() { return browser::PageAddress::TokenOf(H().View()->url()); }
     QString TokenOf(const QString &path) { return browser::ArchiveRegistry::TokenFor(path); }
     QWidget *Input() { return H().View()->focusProxy(); }
 

@@ -1,10 +1,10 @@
 // How requests of a shown page are mapped onto the parts of its archive, and
 // which of them are refused; the cache that keeps parsed archives current.
-#include "browser/archivecache.h"
-#include "browser/archiveserver.h"
-#include "browser/mhtarchive.h"
-#include "browser/partindex.h"
-#include "browser/referencerewriter.h"
+#include "browser/serving/archivecache.h"
+#include "browser/serving/archiveserver.h"
+#include "archive/mhtarchive.h"
+#include "archive/partindex.h"
+#include "browser/serving/referencerewriter.h"
 
 #include "mimebuilder.h"
 
@@ -169,7 +169,7 @@ private slots:
         // The page URL leads to the root part's own path, which serves it.
         ServeDecision first = server.Serve(pageUrl);
         QCOMPARE(first.kind, ServeDecision::Redirect);
-        QCOMPARE(ArchiveRegistry::PathInArchive(first.target), QString("/C:/8CB3C889/page.htm"));
+        QCOMPARE(PageAddress::PathInArchive(first.target), QString("/C:/8CB3C889/page.htm"));
         const std::optional<ServeDecision> root = server.TryServe(first.target);
         QVERIFY(root);
         QCOMPARE(root->kind, ServeDecision::Content);
@@ -308,7 +308,7 @@ private slots:
         if (target.startsWith("page:"))
             expected = registry.PageUrl(data + "/" + target.mid(5));
         else if (!target.isEmpty())
-            expected = ArchiveRegistry::InArchiveOf(page, target);
+            expected = PageAddress::InArchiveOf(page, target);
         QCOMPARE(server.MapReference(url, page), expected);
         const ReferenceAnswer now = server.MapReferenceNow(url, page);
         QCOMPARE(now.kind, expected ? ReferenceAnswer::Mapped : ReferenceAnswer::Blocked);
@@ -331,12 +331,95 @@ private slots:
         const ReferenceAnswer remote = server.MapReferenceNow(QUrl("http://example.com/x.png"), page);
         for (const ReferenceAnswer &answer : {held, remote}) {
             QCOMPARE(answer.kind, ReferenceAnswer::Deferred);
-            QCOMPARE(ArchiveRegistry::TokenOf(answer.target), ArchiveRegistry::TokenOf(page));
+            QCOMPARE(PageAddress::TokenOf(answer.target), PageAddress::TokenOf(page));
         }
         const ServeDecision resolved = server.Serve(held.target);
         QCOMPARE(resolved.kind, ServeDecision::Redirect);
         QCOMPARE(resolved.target, page.resolved(QUrl("page.files/image001.png")));
         QCOMPARE(server.Serve(remote.target).kind, ServeDecision::NotFound);
+    }
+
+    // What the readers of an address find in each form the writers make, and
+    // in addresses of the same shape that are not ours.
+    void addressesReadBack_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("pathInArchive");
+        QTest::addColumn<bool>("ownPage");
+        const QUrl page = PageAddress::ArchiveUrl("a1b2.v7", "/img/x%20y.png?q=1");
+        QTest::newRow("part at a version") << page << "a1b2"
+                                           << "v7"
+                                           << "/img/x%20y.png?q=1" << false;
+        QTest::newRow("page as a command opens it") << PageAddress::ArchiveUrl("a1b2", "/") << "a1b2"
+                                                    << ""
+                                                    << "/" << false;
+        QTest::newRow("path without a slash") << PageAddress::ArchiveUrl("a1b2", "x.htm") << "a1b2"
+                                              << ""
+                                              << "/x.htm" << false;
+        QTest::newRow("root with a query") << QUrl("mht://course/A1B2.V7?x=1") << "a1b2"
+                                           << "v7"
+                                           << "/?x=1" << false;
+        QTest::newRow("another version") << PageAddress::WithVersion(page, "v8") << "a1b2"
+                                         << "v8"
+                                         << "/img/x%20y.png?q=1" << false;
+        QTest::newRow("duplicate part") << PageAddress::InArchiveOf(page, PageAddress::DuplicatePath(3, "/a.htm"))
+                                        << "a1b2"
+                                        << "v7"
+                                        << "/_part/3/a.htm" << false;
+        QTest::newRow("another host of ours") << QUrl("mht://elsewhere/a1b2.v7/x") << ""
+                                              << ""
+                                              << "/x" << false;
+        QTest::newRow("another scheme") << QUrl("http://course/a1b2.v7/x") << ""
+                                        << ""
+                                        << "/x" << false;
+        QTest::newRow("missing page") << PageAddress::MissingPageUrl(page) << ""
+                                      << ""
+                                      << "/" << true;
+        QTest::newRow("render ended") << PageAddress::RenderEndedUrl(page, 2, 9) << ""
+                                      << ""
+                                      << "/" << true;
+    }
+
+    void addressesReadBack()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(QString, token);
+        QFETCH(QString, version);
+        QFETCH(QString, pathInArchive);
+        QFETCH(bool, ownPage);
+        QCOMPARE(PageAddress::TokenOf(url), token);
+        QCOMPARE(PageAddress::VersionOf(url), version);
+        if (!ownPage)
+            QCOMPARE(PageAddress::PathInArchive(url), pathInArchive);
+        QCOMPARE(PageAddress::IsOwnPage(url), ownPage);
+        QCOMPARE(PageAddress::IsCourseAddress(url), !token.isEmpty());
+    }
+
+    // The addresses that carry something inside them give it back whole.
+    void addressesCarryTheirContent()
+    {
+        const QUrl page = PageAddress::ArchiveUrl("a1b2.v7", "/index.htm");
+        for (const char *reference :
+             {"http://site/x.png?a=1&b=2", "/dir/файл%20x.png", "../../x.png#top", "cid:img1@x"}) {
+            const QUrl asked(QString::fromUtf8(reference), QUrl::TolerantMode);
+            const QUrl deferred = PageAddress::DeferredUrl(page, asked);
+            QCOMPARE(PageAddress::TokenOf(deferred), "a1b2");
+            QCOMPARE(PageAddress::VersionOf(deferred), "v7");
+            const std::optional<QUrl> back = PageAddress::DeferredReference(PageAddress::PathInArchive(deferred));
+            QVERIFY2(back, reference);
+            QCOMPARE(*back, asked);
+        }
+        QVERIFY(!PageAddress::DeferredReference("/img/x.png"));
+        QCOMPARE(PageAddress::WithoutDuplicatePrefix(PageAddress::DuplicatePath(12, "/a/b.htm?x")), "/a/b.htm?x");
+        QCOMPARE(PageAddress::WithoutDuplicatePrefix("/a/_part/3/b.htm"), QString());
+        QCOMPARE(PageAddress::WithoutDuplicatePrefix("/_part/3"), QString());
+        const QUrl missing = PageAddress::MissingPageUrl(PageAddress::InArchiveOf(page, "/gone.htm"));
+        const QUrl ended = PageAddress::RenderEndedUrl(page, 2, 9);
+        QVERIFY(PageAddress::IsMissingPage(missing) && !PageAddress::IsRenderEnded(missing));
+        QVERIFY(PageAddress::IsRenderEnded(ended) && !PageAddress::IsMissingPage(ended));
+        QVERIFY(!PageAddress::IsMissingPage(QUrl("mht://course/missing")));
     }
 
     void ourNotices()
@@ -348,13 +431,13 @@ private slots:
         ArchiveCache cache;
         ArchiveServer server(registry, cache);
         const QUrl page = registry.PageUrl(path).resolved(QUrl("./C:/8CB3C889/gone.htm"));
-        for (const QUrl &notice : {ArchiveServer::RenderEndedUrl(page, 2, 9), ArchiveServer::MissingPageUrl(page)}) {
+        for (const QUrl &notice : {PageAddress::RenderEndedUrl(page, 2, 9), PageAddress::MissingPageUrl(page)}) {
             const std::optional<ServeDecision> answer = server.TryServe(notice);
             QVERIFY(answer);
             QCOMPARE(answer->kind, ServeDecision::ErrorPage);
             QVERIFY(QString::fromUtf8(answer->data).contains("Введение.mht"));
         }
-        QVERIFY(QString::fromUtf8(server.Serve(ArchiveServer::MissingPageUrl(page)).data).contains("«gone.htm»"));
+        QVERIFY(QString::fromUtf8(server.Serve(PageAddress::MissingPageUrl(page)).data).contains("«gone.htm»"));
     }
 
     // Which references of a page or style sheet are given new addresses, and
@@ -464,7 +547,7 @@ private slots:
         ArchiveServer &server = folder.server;
         for (const QString name : {"one", "two"}) {
             const QUrl page = server.Serve(folder.PageUrl(name + ".mht")).target;
-            const QString token = ArchiveRegistry::TokenOf(page);
+            const QString token = PageAddress::TokenOf(page);
             QCOMPARE(server.Serve(page).kind, ServeDecision::Content);
             QByteArray html = server.Serve(page).data;
             QByteArray css =
@@ -484,7 +567,7 @@ private slots:
                 const QUrl url = page.resolved(QUrl(reference));
                 if (url.host() == "elsewhere.org")
                     continue;
-                QCOMPARE(ArchiveRegistry::TokenOf(url), token);
+                QCOMPARE(PageAddress::TokenOf(url), token);
                 QCOMPARE(server.IntoArchiveOf(url, page), std::nullopt);
                 const ServeDecision part = server.Serve(url);
                 QCOMPARE(part.kind, ServeDecision::Content);
@@ -508,7 +591,7 @@ private slots:
         const QUrl page = folder.server.Serve(folder.PageUrl("based.mht")).target;
         const QByteArray html = folder.server.Serve(page).data;
         const QUrl base = page.resolved(QUrl::fromEncoded(html.split('"').value(1)));
-        QCOMPARE(ArchiveRegistry::InArchiveOf(page, "/res/"), base);
+        QCOMPARE(PageAddress::InArchiveOf(page, "/res/"), base);
         QVERIFY(html.contains("<base href=\"http://localhost/other/\"><img src=\"a.png\">"));
         QCOMPARE(folder.server.Serve(base.resolved(QUrl("a.png"))).data, QByteArray("a"));
         QCOMPARE(folder.server.Serve(base.resolved(QUrl::fromEncoded(html.split('"').value(7)))).data, QByteArray("a"));

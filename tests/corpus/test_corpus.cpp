@@ -4,9 +4,9 @@
 // for elsewhere. One row per line of MANIFEST.tsv.
 #include "browser/harness/viewharness.h"
 
-#include "browser/archiveregistry.h"
-#include "browser/mhtarchive.h"
-#include "browser/partindex.h"
+#include "browser/serving/archiveregistry.h"
+#include "archive/mhtarchive.h"
+#include "archive/partindex.h"
 
 #include <QDir>
 #include <QFile>
@@ -216,7 +216,7 @@ private slots:
             QCOMPARE(rootPart.location, rootLocation);
         }
         const PartIndex index(archive);
-        QCOMPARE(index.FindByServePath(browser::ArchiveRegistry::PathInArchive(shown)), archive.root);
+        QCOMPARE(index.FindByServePath(browser::PageAddress::PathInArchive(shown)), archive.root);
         if (rootPart.mimeType == "text/html")
             QVERIFY2(!text.trimmed().isEmpty() || !facts["images"].toList().isEmpty(), "the page is empty");
 

@@ -1,7 +1,7 @@
 // `textbook-course --check DIR` over small courses written here, through the
 // launcher copied into an installation of its own with the real check beside it.
-#include "browser/errorpage.h"
-#include "browser/mhtarchive.h"
+#include "browser/serving/errorpage.h"
+#include "archive/mhtarchive.h"
 #include "support/fixturecourse.h"
 
 #include <QDir>

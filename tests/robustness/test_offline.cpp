@@ -298,13 +298,12 @@ private slots:
         const int entries = view_->View()->history()->count();
         if (!landsOn.isEmpty()) {
             // Within the archive's own host or its folder: a page of ours at most.
-            QVERIFY(view_->LoadUntil([&] { view_->Click(element, false); },
-                                     [&] {
-                                         const QUrl shown = view_->View()->url();
-                                         return (shown.host() == "reader"
-                                                     ? shown.host()
-                                                     : browser::ArchiveRegistry::TokenOf(shown)) == landsOn;
-                                     }));
+            QVERIFY(view_->LoadUntil(
+                [&] { view_->Click(element, false); },
+                [&] {
+                    const QUrl shown = view_->View()->url();
+                    return (shown.host() == "reader" ? shown.host() : browser::PageAddress::TokenOf(shown)) == landsOn;
+                }));
             QCOMPARE(Title(), QString("Страница недоступна"));
         } else {
             QVERIFY(view_->Click(element, true));
@@ -324,7 +323,7 @@ private slots:
         }();
         for (const QUrl &url : visited) {
             QCOMPARE(url.scheme(), QString("mht"));
-            QVERIFY(browser::ArchiveRegistry::TokenOf(url) !=
+            QVERIFY(browser::PageAddress::TokenOf(url) !=
                     browser::ArchiveRegistry::TokenFor(course_.path() + "/outside.mht"));
         }
         QVERIFY(!view_->BodyText().contains("root:"));

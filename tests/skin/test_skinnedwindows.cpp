@@ -6,7 +6,7 @@
 #include "app/startup.h"
 #include "app/tform1.h"
 #include "app/tform2.h"
-#include "browser/twebbrowser.h"
+#include "browser/reading/twebbrowser.h"
 #include "skin/data/skinsettingsloader.h"
 #include "skin/style/skinengine.h"
 #include "skin/style/windowframe.h"

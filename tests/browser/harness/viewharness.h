@@ -4,8 +4,8 @@
 // real engine: navigate and wait, ask the page from the application's script
 // world (which runs although the page's own scripts are off), and see what
 // the engine asked for and did not get.
-#include "browser/browserengine.h"
-#include "browser/twebbrowser.h"
+#include "browser/view/browserengine.h"
+#include "browser/reading/twebbrowser.h"
 #include "support/loaduntil.h"
 
 #include <QApplication>
@@ -63,7 +63,7 @@ public:
     {
         const QString token = browser::ArchiveRegistry::TokenFor(QFileInfo(path).absoluteFilePath());
         return LoadUntil([&] { browser_->Navigate(path); },
-                         [&] { return browser::ArchiveRegistry::TokenOf(View()->url()) == token; }, timeoutMs);
+                         [&] { return browser::PageAddress::TokenOf(View()->url()) == token; }, timeoutMs);
     }
     // Runs a command and waits for a load it began to finish with `shown` true.
     bool LoadUntil(const std::function<void()> &command, const std::function<bool()> &shown, int timeoutMs = 20000)
