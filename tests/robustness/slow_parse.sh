@@ -56,6 +56,9 @@ shows() { import -window root -crop 400x200+300+450 +repage -resize 1x1 -depth 8
 red() { shows '#[C-F][0-9A-F]0000'; }
 green() { shows '#00[9A][0-9A-F]00'; }
 gone() { ! kill -0 "$pid" 2>/dev/null; }
+# The program has read as much as the introduction's file: its parse is under way.
+size=$(stat -c %s "Data/Введение.mht")
+parsing() { awk -v size="$size" '$1 == "rchar:" { exit !($2 >= size) }' "/proc/$pid/io" && ! red; }
 now() { date +%s.%N; }
 start() {
   "$exe" 2>"$work/stderr" &
@@ -74,13 +77,16 @@ parse=$(awk -v a="$t0" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }')
 import -window root "${SLOW_PARSE_SHOTS:-$work}/slow-shown.png"
 stop
 within 60 gone || fail "the program did not end after Exit"
-half=$(awk -v p="$parse" 'BEGIN { printf "%d", p / 2 }')
+half=$(awk -v p="$parse" 'BEGIN { printf "%.1f", p / 2 }')
 echo "slow_parse: the introduction took ${parse} s to be shown; waits are bounded by ${half} s"
-[ "$half" -ge 2 ] || fail "the introduction parsed too fast to tell a wait from none (${parse} s)"
+if awk -v h="$half" 'BEGIN { exit !(h < 1.5) }'; then
+  echo "slow_parse: SKIP: the introduction parsed too fast here to tell a wait from none (${parse} s)"
+  exit 77
+fi
 
 # Exit during the parse.
 start
-sleep 0.5 # the parse under way, a moment after the window came
+within 30 parsing || fail "the introduction's parse was not seen under way"
 stop
 t0=$(now)
 within 60 gone || fail "the program did not end after Exit"
@@ -92,7 +98,7 @@ echo "slow_parse: Exit during the parse ended the program in ${took} s"
 # Another page's command during the parse: F10, along the menu to its last
 # entry, Enter.
 start
-sleep 0.5
+within 30 parsing || fail "the introduction's parse was not seen under way"
 xdotool key F10 Right Right Right Return
 t0=$(now)
 within 60 green || fail "the last page of the menu was never shown"
