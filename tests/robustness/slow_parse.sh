@@ -23,6 +23,7 @@ fi
 work=$SLOW_PARSE_WORK
 fail() {
   echo "slow_parse: FAIL: $*" >&2
+  import -window root "${SLOW_PARSE_SHOTS:-$work}/slow-fail.png" 2>/dev/null || true
   [ -s "$work/stderr" ] && { echo "the program's last words:"; tail -n 20 "$work/stderr"; } >&2
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
   exit 1
@@ -55,6 +56,7 @@ shows() { import -window root -crop 400x200+300+450 +repage -resize 1x1 -depth 8
           grep -q "$1"; }
 red() { shows '#[C-F][0-9A-F]0000'; }
 green() { shows '#00[9A][0-9A-F]00'; }
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]; }
 gone() { ! kill -0 "$pid" 2>/dev/null; }
 # The program has read as much as the introduction's file: its parse is under way.
 size=$(stat -c %s "Data/Введение.mht")
@@ -67,6 +69,7 @@ start() {
   xdotool key Return
   within 30 has_window 'Электронный учебник' || fail "no main window"
   main=$(find_window 'Электронный учебник')
+  within 30 has_focus || fail "the main window did not get the keyboard"
 }
 stop() { xdotool mousemove --window "$main" 644 70 click 1; }
 
@@ -99,7 +102,7 @@ echo "slow_parse: Exit during the parse ended the program in ${took} s"
 # entry, Enter.
 start
 within 30 parsing || fail "the introduction's parse was not seen under way"
-xdotool key F10 Right Right Right Return
+xdotool key --delay 150 F10 Right Right Right Return # at a typing pace
 t0=$(now)
 within 60 green || fail "the last page of the menu was never shown"
 took=$(awk -v a="$t0" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }')
