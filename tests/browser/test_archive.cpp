@@ -595,8 +595,8 @@ private slots:
         QByteArray parameters = "Content-Type: text/plain";
         for (int i = 0; i <= kMaxParametersInField; ++i)
             parameters += "; p" + QByteArray::number(i) + "=v";
-        QTest::newRow("too many parameters") << Mime(Related(), "b", {page, dashed, {parameters, "x"}})
-                                             << int(ArchiveError::TooComplex);
+        QTest::newRow("too many parameters")
+            << Mime(Related(), "b", {page, dashed, {parameters, "x"}}) << int(ArchiveError::TooComplex);
     }
     void scansGiveWay()
     {
