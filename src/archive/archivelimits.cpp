@@ -35,7 +35,10 @@ QByteArray BoundaryOf(const QByteArray &value)
 
 class LimitScan {
 public:
-    explicit LimitScan(const QByteArray &bytes) : at_(bytes.constData()), end_(at_ + bytes.size()) {}
+    LimitScan(const QByteArray &bytes, const ParseClock *clock)
+        : at_(bytes.constData()), end_(at_ + bytes.size()), clock_(clock), nextLook_(at_)
+    {
+    }
 
     std::optional<LimitExceeded> Run()
     {
@@ -114,11 +117,11 @@ private:
 
     // The next line from `from` (a line's start) on that starts with "--".
     // Looks for dashes, which base64 never holds, at the speed of memchr.
-    const char *LineWithDashes(const char *from) const
+    const char *LineWithDashes(const char *from)
     {
         for (const char *at = from; end_ - at >= 2;) {
             at = static_cast<const char *>(std::memchr(at, '-', size_t(end_ - at - 1)));
-            if (!at)
+            if (!at || GivenUp(at))
                 return nullptr;
             if (at[1] == '-' && (at == from || at[-1] == '\n'))
                 return at;
@@ -155,8 +158,20 @@ private:
         return false;
     }
 
+    // The clock is asked once a megabyte: a body of dashed lines takes
+    // seconds to scan.
+    bool GivenUp(const char *at)
+    {
+        if (!clock_ || at < nextLook_)
+            return false;
+        nextLook_ = at + (1 << 20);
+        return clock_->Over();
+    }
+
     const char *at_;
     const char *end_;
+    const ParseClock *clock_;
+    const char *nextLook_;
     std::vector<QByteArray> open_; // boundaries of the open multiparts, outermost first
     bool messageBody_ = false;
     qint64 lines_ = 0;
@@ -167,7 +182,10 @@ private:
 
 } // namespace
 
-std::optional<LimitExceeded> CheckArchiveLimits(const QByteArray &bytes) { return LimitScan(bytes).Run(); }
+std::optional<LimitExceeded> CheckArchiveLimits(const QByteArray &bytes, const ParseClock *clock)
+{
+    return LimitScan(bytes, clock).Run();
+}
 
 QString DescribeLimit(LimitExceeded::Limit limit)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/parsebound.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -35,8 +37,10 @@ struct LimitExceeded {
 
 // The limit `bytes` goes past, or nothing. Follows the parts as the parser
 // does: a header after each line that starts with "--" and a boundary
-// declared above it, and one at the start of a message part's body.
-std::optional<LimitExceeded> CheckArchiveLimits(const QByteArray &bytes);
+// declared above it, and one at the start of a message part's body. Given a
+// clock, the scan gives up, finding nothing, once the clock is over: the
+// caller asks the clock, as an abandoned parse must not wait for the scan.
+std::optional<LimitExceeded> CheckArchiveLimits(const QByteArray &bytes, const ParseClock *clock = nullptr);
 
 // The bound that was passed, in the user's words, and what it allows.
 QString DescribeLimit(LimitExceeded::Limit limit);

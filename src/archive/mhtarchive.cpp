@@ -159,14 +159,22 @@ bool ReadAll(GMimeStream *stream, QByteArray &buffer, Sink &&sink)
 // Lines that start with "--": the most parts the archive can have. Looks
 // for dashes, which base64 never holds, so that the pictures' text is
 // skipped at the speed of memchr.
-qint64 CountDelimiterLines(const QByteArray &bytes)
+// Gives up, with the count so far, once the clock is over (asked once a
+// megabyte: a body of dashed lines takes seconds to count).
+qint64 CountDelimiterLines(const QByteArray &bytes, const ParseClock &clock)
 {
     qint64 count = 0;
     const char *begin = bytes.constData(), *end = begin + bytes.size();
+    const char *nextLook = begin;
     for (const char *at = begin; end - at >= 2;) {
         at = static_cast<const char *>(std::memchr(at, '-', size_t(end - at - 1)));
         if (!at)
             break;
+        if (at >= nextLook) {
+            if (clock.Over())
+                break;
+            nextLook = at + (1 << 20);
+        }
         if (at[1] == '-' && (at == begin || at[-1] == '\n')) {
             ++count;
             at += 2;
@@ -355,7 +363,9 @@ public:
     ParseResult Run()
     {
         const QByteArray bytes = ViewOf(bytes_);
-        const qint64 delimiters = CountDelimiterLines(bytes);
+        const qint64 delimiters = CountDelimiterLines(bytes, clock_);
+        if (clock_.Over())
+            return ClockFailure(clock_);
         if (delimiters > kMaxDelimiterLines)
             return Failed({ArchiveError::TooManyParts, QString::number(delimiters)});
         const QByteArray prefix =
@@ -368,7 +378,10 @@ public:
             file_ = nullptr; // the parts' places are those of the repaired bytes
         }
         // What the parser would keep of the headers, bounded before it sees them.
-        if (const std::optional<LimitExceeded> exceeded = CheckArchiveLimits(ViewOf(bytes_))) {
+        const std::optional<LimitExceeded> exceeded = CheckArchiveLimits(ViewOf(bytes_), &clock_);
+        if (clock_.Over())
+            return ClockFailure(clock_);
+        if (exceeded) {
             if (exceeded->limit == LimitExceeded::Nesting)
                 return Failed({ArchiveError::TooDeep, QString::number(exceeded->found)});
             return Failed(

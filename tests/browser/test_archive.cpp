@@ -579,6 +579,39 @@ private slots:
         QCOMPARE(ParseBoundMs(kMaxArchiveBytes), kParseBaseMs + 512 * kParseMsPerMegabyte);
     }
 
+    // The scans before the parse give way to the clock too: an archive whose
+    // body is all dashed lines takes seconds to scan, and Exit or the bound
+    // must not wait for that. Each archive here goes past a bound late, after
+    // such a body; with the time over, the parse says so instead.
+    void scansGiveWay_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("kind");
+        const MimePart page = Page("Content-Type: text/html");
+        const MimePart dashed{"Content-Type: application/octet-stream", QByteArray("-\n").repeated(1 << 20)};
+        QTest::newRow("too many lines that may start a part")
+            << Mime(Related(), "b", {page, dashed, {"Content-Type: text/plain", QByteArray("--x\n").repeated(100001)}})
+            << int(ArchiveError::TooManyParts);
+        QByteArray parameters = "Content-Type: text/plain";
+        for (int i = 0; i <= kMaxParametersInField; ++i)
+            parameters += "; p" + QByteArray::number(i) + "=v";
+        QTest::newRow("too many parameters")
+            << Mime(Related(), "b", {page, dashed, {parameters, "x"}}) << int(ArchiveError::TooComplex);
+    }
+    void scansGiveWay()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, kind);
+        const ParseResult timely = ParseArchive(bytes);
+        QVERIFY(!timely);
+        QCOMPARE(int(timely.error().kind), kind);
+        const ParseResult late = ParseArchive(bytes, 0);
+        QVERIFY(!late);
+        QCOMPARE(late.error().kind, ArchiveError::TooSlow);
+        const ParseClock over(0);
+        QVERIFY(!CheckArchiveLimits(bytes, &over));
+    }
+
     // When the program ends, a parse under way ends too, wherever it is; one
     // started afterwards runs as usual.
     void abandonedParse()
