@@ -35,8 +35,11 @@ TForm2::TForm2(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
     setObjectName(QStringLiteral("Form2"));
-    // No border or title bar, and no task-bar entry of its own.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // No border or title bar, and no task-bar entry of its own. A dialog where
+    // the manager never activates a tool window: there it would stay under the
+    // main window for the pointer, and no click would reach the button.
+    const bool tool = !windowing::native::UtilityWindowsStayInactive();
+    setWindowFlags((tool ? Qt::Tool : Qt::Dialog) | Qt::FramelessWindowHint);
     winId();
     windowing::native::SkipTaskbar(windowHandle());
     // Its text stays "Form2"; where a window manager names it, it shows the

@@ -309,6 +309,28 @@ bool WindowManagerMovesWindows()
     return c && Contains(Atoms(c, Root(c), Atom(c, "_NET_SUPPORTED")), Atom(c, "_NET_WM_MOVERESIZE"));
 }
 
+bool UtilityWindowsStayInactive()
+{
+    xcb_connection_t *c = Connection();
+    if (!c)
+        return false;
+    const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+    Reply<xcb_get_property_reply_t> owner(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, Root(c), check, XCB_ATOM_WINDOW, 0, 1), nullptr), &std::free);
+    if (!owner || owner->format != 32 || xcb_get_property_value_length(owner.get()) < 4)
+        return false;
+    const auto manager = *static_cast<const xcb_window_t *>(xcb_get_property_value(owner.get()));
+    Reply<xcb_get_property_reply_t> name(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, manager, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"), 0, 64), nullptr),
+        &std::free);
+    if (!name || name->format != 8)
+        return false;
+    const QByteArray text(static_cast<const char *>(xcb_get_property_value(name.get())),
+                          xcb_get_property_value_length(name.get()));
+    return text == "Weston WM";
+}
+
 quint32 Direction(Qt::Edges edges)
 {
     // Clockwise from the top-left corner, as the protocol numbers them.

@@ -27,6 +27,10 @@ bool WaylandDisplayOpens();
 
 // The window manager running now says it offers the move/resize protocol.
 bool WindowManagerMovesWindows();
+// The window manager running now never activates a utility window (weston's
+// X window manager, under XWayland): such a window stays under the others in
+// X's stacking, which routes the pointer, while the compositor shows it on top.
+bool UtilityWindowsStayInactive();
 // Asks the window manager to move the window (no edges) or resize it by
 // `edges` with the left button held, from where the pointer is now; false
 // where the manager offers no such move (the caller moves it then).
