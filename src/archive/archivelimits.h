@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/parsebound.h"
+#include "archive/parsebound.h"
 
 #include <QByteArray>
 #include <QString>
