@@ -56,7 +56,10 @@ shows() { import -window root -crop 400x200+300+450 +repage -resize 1x1 -depth 8
           grep -q "$1"; }
 red() { shows '#[C-F][0-9A-F]0000'; }
 green() { shows '#00[9A][0-9A-F]00'; }
-has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]; }
+# The main window is looked up again on every try: its first native window
+# may give way to another while it maps.
+main_window() { main=$(find_window 'Электронный учебник') && [ -n "$main" ]; }
+has_focus() { main_window && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]; }
 gone() { ! kill -0 "$pid" 2>/dev/null; }
 # The program has read as much as the introduction's file: its parse is under way.
 size=$(stat -c %s "Data/Введение.mht")
@@ -67,8 +70,7 @@ start() {
   pid=$!
   within 60 has_window '^Form2$' || fail "no title window"
   xdotool key Return
-  within 30 has_window 'Электронный учебник' || fail "no main window"
-  main=$(find_window 'Электронный учебник')
+  within 30 main_window || fail "no main window"
   within 30 has_focus || fail "the main window did not get the keyboard"
 }
 stop() { xdotool mousemove --window "$main" 644 70 click 1; }
