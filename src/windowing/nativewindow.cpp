@@ -344,7 +344,13 @@ quint32 Direction(Qt::Edges edges)
     return kMove;
 }
 
-bool StartMoveResize(QWindow *window, Qt::Edges edges)
+namespace {
+
+// Hands a move or resize to the window manager from where the pointer really
+// is (not a point mapped through a window that has just been moved: the
+// manager measures the move from it), after letting go of the pointer (and,
+// for the keyboard forms, of the keys) so that the manager can take them.
+bool SendMoveResize(QWindow *window, quint32 direction, quint32 button, bool releaseKeys)
 {
     xcb_connection_t *c = Connection();
     if (!c || !window || !WindowManagerMovesWindows())
@@ -352,30 +358,24 @@ bool StartMoveResize(QWindow *window, Qt::Edges edges)
     const auto pointer = Pointer(c);
     if (!pointer)
         return false;
-    // The pointer's own position, not one mapped through a window that has
-    // just been moved: the manager measures the move from it.
     xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-    SendToRoot(
-        c, xcb_window_t(window->winId()), Atom(c, "_NET_WM_MOVERESIZE"),
-        {quint32(pointer->root_x), quint32(pointer->root_y), edges ? Direction(edges) : kMove, 1, kSourceApplication});
+    if (releaseKeys)
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+    SendToRoot(c, xcb_window_t(window->winId()), Atom(c, "_NET_WM_MOVERESIZE"),
+               {quint32(pointer->root_x), quint32(pointer->root_y), direction, button, kSourceApplication});
     return true;
+}
+
+} // namespace
+
+bool StartMoveResize(QWindow *window, Qt::Edges edges)
+{
+    return SendMoveResize(window, edges ? Direction(edges) : kMove, 1, false);
 }
 
 bool StartKeyboardMoveResize(QWindow *window, bool resize)
 {
-    xcb_connection_t *c = Connection();
-    if (!c || !window || !WindowManagerMovesWindows())
-        return false;
-    const auto pointer = Pointer(c);
-    if (!pointer)
-        return false;
-    // The manager must be able to take the pointer and the keys.
-    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-    xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-    SendToRoot(c, xcb_window_t(window->winId()), Atom(c, "_NET_WM_MOVERESIZE"),
-               {quint32(pointer->root_x), quint32(pointer->root_y), resize ? kSizeKeyboard : kMoveKeyboard, 0,
-                kSourceApplication});
-    return true;
+    return SendMoveResize(window, resize ? kSizeKeyboard : kMoveKeyboard, 0, true);
 }
 
 void CancelMoveResize(QWindow *window)
