@@ -14,6 +14,7 @@
 //
 //   bench_screen [--runs N] [--corpus N] [--navigations N] [--start-only | --repaint-only]
 #include "readerpasttitle.h"
+#include "support/linkedbrowser.h"
 #include "screenfigures.h"
 
 #include "app/pagecatalogue.h"
@@ -71,6 +72,7 @@ int Run(int argc, char **argv)
     const QString corpus =
         qEnvironmentVariable("TEXTBOOK_CORPUS", QStringLiteral(TEXTBOOK_SOURCE_DIR "/../shared/corpus"));
     app::PrepareProcess();
+    UseLinkedBrowser();
     windowing::TApplication application(argc, argv);
     QDir::setCurrent(course);
     if (!QFileInfo::exists(app::PagePath(1))) {

@@ -21,13 +21,13 @@ namespace {
 
 const QEvent::Type kStopRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
 
+} // namespace
+
 bool IsHeadlessPlatform()
 {
     const QString name = QGuiApplication::platformName();
     return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
 }
-
-} // namespace
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -137,8 +137,21 @@ int TApplication::Execute(const std::function<void()> &startup)
         ReportStartupFailure(QStringLiteral("Exception"), 0, QString());
         exitCode_ = 1;
     }
+    if (lateFailure_) {
+        for (auto &owned : forms_)
+            owned.form->hide();
+        ReportStartupFailure(lateFailure_->first, 0, lateFailure_->second);
+        exitCode_ = 1;
+    }
     RunEndSteps();
     return exitCode_;
+}
+
+void TApplication::FailStartup(const QString &kind, const QString &message)
+{
+    if (!lateFailure_)
+        lateFailure_.emplace(kind, message);
+    Terminate();
 }
 
 void TApplication::ReportStartupFailure(const QString &kind, quintptr address, const QString &message)

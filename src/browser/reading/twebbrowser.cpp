@@ -61,10 +61,6 @@ TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent)
 {
     // The component cannot exist without its engine; say so at creation.
     BrowserEngine::CheckHelperProcess();
-    // On Linux the engine builds no accessibility tree of the page unless told
-    // before it starts; it is then built only while a screen reader listens.
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
-        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

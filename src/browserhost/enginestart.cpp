@@ -1,0 +1,86 @@
+#include "browserhost/enginestart.h"
+
+#include "browserhost/moduleloading.h"
+#include "browserhost/sharecontext.h"
+#include "windowing/application.h"
+
+#include <QTimer>
+
+namespace browserhost {
+
+using browsermodule::Failure;
+using browsermodule::Outcome;
+
+namespace {
+
+// The kind the start-up box names: the page-view component could not be made.
+const char *const kFailureKind = "EOleSysError";
+
+constexpr int kSteps = 4;
+
+} // namespace
+
+EngineStart &EngineStart::Instance()
+{
+    static auto *start = new EngineStart; // lives as long as the module it loads
+    return *start;
+}
+
+void EngineStart::Begin()
+{
+    if (begun_)
+        return;
+    begun_ = true;
+    QTimer::singleShot(0, this, &EngineStart::RunStep);
+}
+
+void EngineStart::RunStep()
+{
+    if (const Outcome failed = Step(next_)) {
+        Fail(*failed);
+        return;
+    }
+    if (++next_ < kSteps) {
+        QTimer::singleShot(0, this, &EngineStart::RunStep);
+        return;
+    }
+    ready_ = true;
+    emit Ready(module_);
+}
+
+Outcome EngineStart::Step(int index)
+{
+    switch (index) {
+    case 0:
+        // Before the engine's first library is in: it takes the context it finds.
+        if (const auto problem = MakeGlobalShareContext())
+            return Failure{QLatin1String(kFailureKind), *problem};
+        return std::nullopt;
+    case 1: {
+        const auto entry = LoadModule();
+        if (!entry)
+            return Failure{QLatin1String(kFailureKind), entry.error()};
+        module_ = (*entry)();
+        return std::nullopt;
+    }
+    case 2: return module_->Prepare();
+    default: {
+        if (Outcome failed = module_->StartEngine())
+            return failed;
+        // After the windows and their views are gone.
+        if (auto *application = windowing::TApplication::Instance())
+            application->AddShutdownStep([module = module_] { module->Shutdown(); });
+        return std::nullopt;
+    }
+    }
+}
+
+void EngineStart::Fail(const Failure &failure)
+{
+    if (auto *application = windowing::TApplication::Instance())
+        application->FailStartup(failure.className, failure.message);
+    else
+        qCritical("%s: %s", qPrintable(failure.className), qPrintable(failure.message));
+}
+
+} // namespace browserhost
