@@ -75,7 +75,12 @@ void TForm2::SpeedButton1MouseUp(QObject *, windowing::TMouseButton, windowing::
 {
     windowing::RunHandler([] {
         OpenPressed = 1;
-        Form2->Close();
+        // The window goes once the page view is in the main window: the view
+        // joining gives the main window a new native window, which is done
+        // behind this one rather than before the reader's eyes.
+        if (!Form1->WebBrowser1->Viewer())
+            Form2->setCursor(Qt::BusyCursor);
+        Form1->WebBrowser1->AfterViewJoins([] { Form2->Close(); });
     });
 }
 

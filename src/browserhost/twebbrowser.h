@@ -37,6 +37,9 @@ public:
 
     // The module's view, once it is there (else null).
     QWidget *Viewer() const;
+    // Runs `then` once the view is there, after what was asked before it;
+    // at once when it is.
+    void AfterViewJoins(std::function<void()> then) { WhenViewer(std::move(then)); }
 
 signals:
     // The module's view has joined the window (any waiting commands run next).

@@ -263,21 +263,40 @@ bool TApplication::event(QEvent *event)
     return QApplication::event(event);
 }
 
+void TApplication::KeepModalInFront(TForm *blocked, bool replaced)
+{
+    // A blocked window that got a new native window (a web view asks for
+    // one) would otherwise cover the modal one, take the focus from it, and
+    // leave it linked to the native window that is gone.
+    QPointer<TForm> modal = modalForms_.back();
+    const bool modalActive = modal->isActiveWindow();
+    if (replaced) {
+        // Before the new native window maps: neither over the modal window
+        // (a click then would hit the blocked one) nor taking the focus.
+        native::StackBelow(blocked->windowHandle(), modal->windowHandle());
+        blocked->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+    QTimer::singleShot(0, this, [this, modal, blocked = QPointer<TForm>(blocked), replaced, modalActive] {
+        if (replaced && blocked && !(waitingForRestore_ && blocked == mainForm_))
+            blocked->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        if (!modal || !modal->isVisible())
+            return;
+        if (replaced && blocked && blocked == mainForm_)
+            native::RelinkTransient(modal->windowHandle(), blocked->windowHandle());
+        modal->raise();
+        if (replaced && modalActive)
+            modal->activateWindow();
+    });
+}
+
 bool TApplication::eventFilter(QObject *watched, QEvent *event)
 {
     auto *form = qobject_cast<TForm *>(watched);
     if (!form || !form->isWindow())
         return QApplication::eventFilter(watched, event);
     if ((event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) && !modalForms_.empty() &&
-        modalForms_.back() != form) {
-        // A blocked window that got a new native window (a web view asks for
-        // one) would otherwise cover the modal one.
-        QPointer<TForm> modal = modalForms_.back();
-        QTimer::singleShot(0, this, [modal] {
-            if (modal && modal->isVisible())
-                modal->raise();
-        });
-    }
+        modalForms_.back() != form)
+        KeepModalInFront(form, event->type() == QEvent::WinIdChange);
     switch (event->type()) {
     case QEvent::WindowActivate:
         // A window blocked by a modal display cannot take the focus, nor can

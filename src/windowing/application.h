@@ -90,6 +90,7 @@ private:
     void FormDestroyed(TForm *form);
     void ShowMainForm();
     void ReportStartupFailure(const QString &kind, quintptr address, const QString &message);
+    void KeepModalInFront(TForm *blocked, bool replaced);
 
     struct OwnedForm {
         TForm *form;
