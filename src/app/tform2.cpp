@@ -5,6 +5,7 @@
 #include "windowing/nativewindow.h"
 
 #include <QKeyEvent>
+#include <QTimer>
 
 TForm2 *Form2 = nullptr;
 std::int32_t OpenPressed = 0;
@@ -80,7 +81,11 @@ void TForm2::SpeedButton1MouseUp(QObject *, windowing::TMouseButton, windowing::
         // behind this one rather than before the reader's eyes.
         if (!Form1->WebBrowser1->Viewer())
             Form2->setCursor(Qt::BusyCursor);
-        Form1->WebBrowser1->AfterViewJoins([] { Form2->Close(); });
+        // Closed a turn later, once the new native window is mapped: it takes
+        // the focus from this one only then.
+        Form1->WebBrowser1->AfterViewJoins([] {
+            QTimer::singleShot(0, Form2, [] { windowing::RunHandler([] { Form2->Close(); }); });
+        });
     });
 }
 

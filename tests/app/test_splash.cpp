@@ -260,7 +260,7 @@ private slots:
         actions->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(calls.count(), 1);
         QCOMPARE(OpenPressed, 1);
-        QVERIFY(!Form2->isVisible());
+        QTRY_VERIFY(!Form2->isVisible());
         QVERIFY(!App()->Terminated());
         OpenPressed = 0;
     }
@@ -325,7 +325,8 @@ private slots:
         QTest::keyRelease(static_cast<QWidget *>(nullptr), k, m);
         QCOMPARE(calls.count(), handled ? 1 : 0);
         QCOMPARE(OpenPressed, handled ? 1 : 0);
-        QCOMPARE(Form2->isVisible(), !handled);
+        // Used, it goes once the page view is in the main window.
+        QTRY_COMPARE(Form2->isVisible(), !handled);
         QVERIFY(!App()->Terminated());
         QCOMPARE(Form2->SpeedButton1->CurrentState(), windowing::TSpeedButton::Up);
         OpenPressed = 0;

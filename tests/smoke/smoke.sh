@@ -51,6 +51,9 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 && fail "the button did not close the title window"
+# The page view joins the main window behind the title window, which gives
+# it a new native window; the one shown from here on is the reader's.
+main=$(find_window 'Электронный учебник') || fail "main window gone"
 # The introduction, rendered into the page area of the main window.
 shown=0
 for _ in $(seq 100); do
@@ -110,11 +113,11 @@ LANG=ru_RU.UTF-8 LC_ALL= LANGUAGE= "$exe" 2>"$SMOKE_WORK/stderr" &
 pid=$!
 find_window '^Form2$' >/dev/null || fail "the title window did not appear (Russian run)"
 xdotool mousemove 497 498 click 1
-main=$(find_utf8_window "$pid" 'Электронный учебник') || fail "main window did not appear (Russian run)"
 for _ in $(seq 100); do
   xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 || break
   sleep 0.1
 done
+main=$(find_utf8_window "$pid" 'Электронный учебник') || fail "main window did not appear (Russian run)"
 xdotool windowfocus "$main" key ctrl+p
 dialog=$(find_utf8_window "$pid" 'Печать') || fail "no print dialog titled «Печать» under LANG=ru_RU.UTF-8"
 import -window root "$shots/print-dialog-ru.png"
