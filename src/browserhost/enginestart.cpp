@@ -77,10 +77,12 @@ Outcome EngineStart::Step(int index)
 
 void EngineStart::Fail(const Failure &failure)
 {
+    // Said on the terminal too, for whoever started the program from one
+    // (where nothing is shown, the start-up text itself goes there).
+    if (!windowing::IsHeadlessPlatform())
+        qCritical("%s: %s", qPrintable(failure.className), qPrintable(failure.message));
     if (auto *application = windowing::TApplication::Instance())
         application->FailStartup(failure.className, failure.message);
-    else
-        qCritical("%s: %s", qPrintable(failure.className), qPrintable(failure.message));
 }
 
 } // namespace browserhost

@@ -78,22 +78,31 @@ wait_exit $pid "after closing the title window"
 [ "$rc" -eq 0 ] || fail "exit code $rc after closing the title window"
 echo "smoke: closing the title window ends the program: code 0"
 
-# 3. No helper process of the web engine: the start-up box, exit code 1.
-QTWEBENGINEPROCESS_PATH=/nonexistent/QtWebEngineProcess "$exe" 2>"$SMOKE_WORK/stderr" &
-pid=$!
-box=$(find_window 'Application Error') || fail "no start-up failure box"
-import -window root "$shots/startup-failure.png"
-# Dismissed as a user would, with one Enter on the box in front.
-xdotool windowfocus "$box" key Return
-wait_exit $pid "after Enter on the start-up failure box"
-[ "$rc" -eq 1 ] || fail "exit code $rc after the start-up failure"
+# 3. The web engine cannot start (it starts once the title window is up):
+#    no helper process, no browser module, no GL context from the driver.
+#    Each gives the start-up box naming what is missing, and exit code 1.
+engine_failure() { # what setting message
+  env "$2" "$exe" 2>"$SMOKE_WORK/stderr" &
+  pid=$!
+  box=$(find_window 'Application Error') || fail "no start-up failure box ($1)"
+  import -window root "$shots/startup-failure-$1.png"
+  # Dismissed as a user would, with one Enter on the box in front.
+  xdotool windowfocus "$box" key Return
+  wait_exit $pid "after Enter on the start-up failure box ($1)"
+  [ "$rc" -eq 1 ] || fail "exit code $rc after the start-up failure ($1)"
+  grep -qF "$3" "$SMOKE_WORK/stderr" || fail "the failure ($1) does not say «$3»: $(tail -3 "$SMOKE_WORK/stderr")"
+}
+engine_failure helper QTWEBENGINEPROCESS_PATH=/nonexistent/QtWebEngineProcess 'QtWebEngineProcess'
+engine_failure module TEXTBOOK_BROWSER_MODULE=/nonexistent/libtextbook-browser.so \
+  'Не найден модуль просмотра страниц libtextbook-browser.so (искали: /nonexistent/libtextbook-browser.so)'
+engine_failure gl LIBGL_DRIVERS_PATH=/nonexistent 'Не удалось создать общий контекст OpenGL'
 out=$(QT_QPA_PLATFORM=offscreen QTWEBENGINEPROCESS_PATH=/nonexistent/QtWebEngineProcess "$exe" 2>&1) && rc=0 || rc=$?
 [ "$rc" -eq 1 ] || fail "headless start-up failure gave code $rc"
 case "$out" in
-  *"Application Error"*"Exception EOleSysError in module textbook at "*) ;;
+  *"Application Error"*"Exception EOleSysError in module textbook at "*"QtWebEngineProcess"*) ;;
   *) fail "unexpected start-up failure text: $out" ;;
 esac
-echo "smoke: missing engine helper gives the Application Error box and code 1"
+echo "smoke: no engine helper, no browser module, no GL context: each the Application Error box naming it, code 1"
 
 # 4. Under a Russian locale Qt's own dialogs speak Russian: Ctrl+P opens the
 #    print dialog as «Печать», with its buttons translated. Where that locale
