@@ -15,8 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QOpenGLContext>
-#include <QOpenGLWidget>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -67,22 +65,6 @@ TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent)
     // A thread each for a few commands at once: a command opening another
     // page never waits for the parse of an archive that is slow to read.
     resolver_.setMaxThreadCount(4);
-}
-
-void TWebBrowser::PrepareWindowSurface(QWidget *window)
-{
-    // A top level takes the surface kind its children ask for when its native
-    // window is made; the view asks for a GL surface, and adding it later
-    // re-creates the native window (a new window id, over the title window).
-    // A GL child present at creation settles the kind once. Where no GL
-    // context can be made the view draws in software and needs nothing.
-    if (!window || window->testAttribute(Qt::WA_WState_Created))
-        return;
-    if (QOpenGLContext probe; !probe.create())
-        return;
-    QOpenGLWidget settles(window);
-    settles.hide();
-    window->winId();
 }
 
 TWebBrowser::~TWebBrowser()
