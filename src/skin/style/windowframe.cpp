@@ -219,6 +219,12 @@ bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick: return DoubleClicked(static_cast<QMouseEvent *>(event));
     case QEvent::Leave: SetHovered(QStyle::SC_None); break;
     case QEvent::Show: WatchMenuKey(); break;
+    case QEvent::WinIdChange:
+        // A new native window (a GL view joined): the watch was on the old one.
+        menuKeyWatched_ = false;
+        if (window_->isVisible())
+            WatchMenuKey();
+        break;
     case QEvent::Resize: UpdateShape(); break;
     case QEvent::WindowStateChange:
         UpdateFrameShown();
