@@ -83,9 +83,8 @@ void TForm2::SpeedButton1MouseUp(QObject *, windowing::TMouseButton, windowing::
             Form2->setCursor(Qt::BusyCursor);
         // Closed a turn later, once the new native window is mapped: it takes
         // the focus from this one only then.
-        Form1->WebBrowser1->AfterViewJoins([] {
-            QTimer::singleShot(0, Form2, [] { windowing::RunHandler([] { Form2->Close(); }); });
-        });
+        Form1->WebBrowser1->AfterViewJoins(
+            [] { QTimer::singleShot(0, Form2, [] { windowing::RunHandler([] { Form2->Close(); }); }); });
     });
 }
 

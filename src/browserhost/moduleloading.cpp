@@ -23,8 +23,9 @@ QStringList ModuleCandidates()
     if (!named.isEmpty())
         return {named};
     const QDir bin(QCoreApplication::applicationDirPath());
-    return {QDir::cleanPath(bin.filePath(QStringLiteral(TEXTBOOK_MODULE_DIR_FROM_BIN "/") + QLatin1String(kModuleFile))),
-            bin.filePath(QStringLiteral("lib/textbook/") + QLatin1String(kModuleFile))};
+    return {
+        QDir::cleanPath(bin.filePath(QStringLiteral(TEXTBOOK_MODULE_DIR_FROM_BIN "/") + QLatin1String(kModuleFile))),
+        bin.filePath(QStringLiteral("lib/textbook/") + QLatin1String(kModuleFile))};
 }
 
 void UseLinkedModule(ModuleEntry entry) { g_linked = entry; }
@@ -41,16 +42,16 @@ support::Expected<ModuleEntry, QString> LoadModule()
         // Kept for the whole run: the engine's threads run its code to the end.
         library.setLoadHints(QLibrary::PreventUnloadHint);
         if (!library.load())
-            return support::Unexpected(
-                QStringLiteral("Не удалось загрузить модуль просмотра страниц %1: %2").arg(path, library.errorString()));
+            return support::Unexpected(QStringLiteral("Не удалось загрузить модуль просмотра страниц %1: %2")
+                                           .arg(path, library.errorString()));
         if (auto entry = reinterpret_cast<ModuleEntry>(library.resolve(browsermodule::kModuleEntryName)))
             return entry;
-        return support::Unexpected(QStringLiteral("Модуль просмотра страниц %1 не того выпуска: в нём нет точки входа %2")
-                                       .arg(path, QLatin1String(browsermodule::kModuleEntryName)));
+        return support::Unexpected(
+            QStringLiteral("Модуль просмотра страниц %1 не того выпуска: в нём нет точки входа %2")
+                .arg(path, QLatin1String(browsermodule::kModuleEntryName)));
     }
-    return support::Unexpected(
-        QStringLiteral("Не найден модуль просмотра страниц %1 (искали: %2)")
-            .arg(QLatin1String(kModuleFile), candidates.join(QStringLiteral(", "))));
+    return support::Unexpected(QStringLiteral("Не найден модуль просмотра страниц %1 (искали: %2)")
+                                   .arg(QLatin1String(kModuleFile), candidates.join(QStringLiteral(", "))));
 }
 
 } // namespace browserhost
