@@ -122,6 +122,17 @@ double ScreenWatch::PaintedAfter(const Rect &rect, BenchClock::time_point start,
     return -1;
 }
 
+double ScreenWatch::UntilShows(const Rect &rect, BenchClock::time_point start, std::uint64_t pixels, int timeoutMs)
+{
+    const auto deadline = start + std::chrono::milliseconds(timeoutMs);
+    while (BenchClock::now() < deadline) {
+        if (HashOf(rect) == pixels)
+            return MsBetween(start, BenchClock::now());
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return -1;
+}
+
 bool ScreenWatch::FindWindow(pid_t pid, bool (*accept)(const Rect &), unsigned long *found, Rect *geometry)
 {
     const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
