@@ -25,8 +25,9 @@ std::string ReaderPath() { return BenchDir() + "/../textbook"; }
 
 std::vector<std::string> BareWindowArgv(const std::string &program, const Rect &main)
 {
-    return {BenchDir() + "/" + program,  TEXTBOOK_BANNER,          std::to_string(main.x),
-            std::to_string(main.y),      std::to_string(main.width), std::to_string(main.height)};
+    return {BenchDir() + "/" + program, TEXTBOOK_BANNER,
+            std::to_string(main.x),     std::to_string(main.y),
+            std::to_string(main.width), std::to_string(main.height)};
 }
 
 TitleLook LearnTitle(ScreenWatch &watch, const std::vector<std::string> &argv, const std::string &directory)

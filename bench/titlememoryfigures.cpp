@@ -51,8 +51,8 @@ FirstFrame AtFirstFrame(ScreenWatch &watch, const std::vector<std::string> &argv
 void PrintProcesses(const char *who, const FirstFrame &frame)
 {
     for (const ProcessPss &process : frame.processes)
-        std::printf("  memory at the title's first frame, %s: %s PSS %.1f MB, RSS %.1f MB\n", who,
-                    process.name.c_str(), Megabytes(process.bytes), Megabytes(process.rss));
+        std::printf("  memory at the title's first frame, %s: %s PSS %.1f MB, RSS %.1f MB\n", who, process.name.c_str(),
+                    Megabytes(process.bytes), Megabytes(process.rss));
 }
 
 } // namespace

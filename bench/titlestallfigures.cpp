@@ -18,7 +18,7 @@ constexpr int kPingMs = 2, kUpMs = 2500, kGraceMs = 1000;
 constexpr double kStallMs = 20; // stalls listed run by run
 
 struct StallRun {
-    bool answers = true; // the title window takes pings
+    bool answers = true;              // the title window takes pings
     double longestMs = -1, atMs = -1; // the longest stall, and when it began since start
     std::vector<UiStallProbe::Wait> stalls;
     BenchClock::time_point start;

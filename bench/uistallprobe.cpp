@@ -100,8 +100,8 @@ UiStallProbe::Result UiStallProbe::Probe(unsigned long window, BenchClock::time_
             XEvent event;
             XNextEvent(display_, &event);
             const XClientMessageEvent &answer = event.xclient;
-            if (event.type != ClientMessage || answer.message_type != protocols_ ||
-                answer.data.l[0] != long(ping_) || answer.data.l[2] != long(window))
+            if (event.type != ClientMessage || answer.message_type != protocols_ || answer.data.l[0] != long(ping_) ||
+                answer.data.l[2] != long(window))
                 continue;
             const long number = answer.data.l[3];
             if (number < 0 || size_t(number) >= waits.size() || waits[size_t(number)].ms >= 0)
