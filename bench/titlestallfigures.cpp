@@ -19,6 +19,7 @@ constexpr double kStallMs = 20; // stalls listed run by run
 
 struct StallRun {
     bool answers = true;              // the title window takes pings
+    double mappedMs = -1;             // the title window mapped, since start
     double longestMs = -1, atMs = -1; // the longest stall, and when it began since start
     std::vector<UiStallProbe::Wait> stalls;
     BenchClock::time_point start;
@@ -36,6 +37,7 @@ StallRun Probed(ScreenWatch &watch, UiStallProbe &probe, const std::vector<std::
     const unsigned long title = watch.WaitForWindow(process.Pid(), kTimeoutMs, IsTitleWindow, &rect, &mapped);
     if (!title)
         return run;
+    run.mappedMs = MsBetween(run.start, mapped);
     if (!probe.Answers(title)) {
         run.answers = false;
         return run;
@@ -83,8 +85,10 @@ void MeasureTitleStalls(ScreenWatch &watch, const std::string &course, int runs,
         samples["bare"].push_back(bare.longestMs);
         samples["ours at"].push_back(mine.atMs);
         samples["bare at"].push_back(bare.atMs);
-        std::printf("  title stalls run %d: longest %.0f/%.0f ms, at %.0f/%.0f ms since start; ours over %.0f ms:%s\n",
-                    run + 1, mine.longestMs, bare.longestMs, mine.atMs, bare.atMs, kStallMs, Listed(mine).c_str());
+        std::printf("  title stalls run %d: longest %.0f/%.0f ms, at %.0f/%.0f ms since start (title mapped at "
+                    "%.0f/%.0f ms); ours over %.0f ms:%s\n",
+                    run + 1, mine.longestMs, bare.longestMs, mine.atMs, bare.atMs, mine.mappedMs, bare.mappedMs,
+                    kStallMs, Listed(mine).c_str());
         std::fflush(stdout);
     }
     if (!answered)
