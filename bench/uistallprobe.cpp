@@ -22,13 +22,14 @@ int IgnoreProbeErrors(Display *display, XErrorEvent *error)
 }
 
 // The first ping of each stall longer than `stallMs`: while the UI thread is
-// held, every ping is answered at its end, so their waits shrink ping by
-// ping; a ping that waited longer than the one before it starts a stall.
+// held, every ping is answered together at its end; a ping answered well
+// after the one before it waited for a stall of its own.
 std::vector<UiStallProbe::Wait> Stalls(const std::vector<UiStallProbe::Wait> &waits, double stallMs)
 {
+    const auto answered = [&](size_t i) { return MsBetween(waits[0].sentAt, waits[i].sentAt) + waits[i].ms; };
     std::vector<UiStallProbe::Wait> stalls;
     for (size_t i = 0; i < waits.size(); ++i)
-        if (waits[i].ms > stallMs && (i == 0 || waits[i].ms > waits[i - 1].ms))
+        if (waits[i].ms > stallMs && (i == 0 || answered(i) - answered(i - 1) > 1))
             stalls.push_back(waits[i]);
     return stalls;
 }
