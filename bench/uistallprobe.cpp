@@ -21,15 +21,18 @@ int IgnoreProbeErrors(Display *display, XErrorEvent *error)
     return previousHandler(display, error);
 }
 
+constexpr double kSameAnswerMs = 5; // answers of one stall come within this of each other
+
 // The first ping of each stall longer than `stallMs`: while the UI thread is
-// held, every ping is answered together at its end; a ping answered well
-// after the one before it waited for a stall of its own.
+// held, every ping is answered at its end within a few milliseconds of the
+// others; a ping answered well after the one before it waited for a stall
+// of its own.
 std::vector<UiStallProbe::Wait> Stalls(const std::vector<UiStallProbe::Wait> &waits, double stallMs)
 {
     const auto answered = [&](size_t i) { return MsBetween(waits[0].sentAt, waits[i].sentAt) + waits[i].ms; };
     std::vector<UiStallProbe::Wait> stalls;
     for (size_t i = 0; i < waits.size(); ++i)
-        if (waits[i].ms > stallMs && (i == 0 || answered(i) - answered(i - 1) > 1))
+        if (waits[i].ms > stallMs && (i == 0 || answered(i) - answered(i - 1) > kSameAnswerMs))
             stalls.push_back(waits[i]);
     return stalls;
 }
