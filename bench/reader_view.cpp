@@ -67,7 +67,11 @@ int main(int argc, char **argv)
         application.CreateForm(Form1);
         application.CreateForm(Form2);
         SplashDismisser dismisser;
-        QObject::connect(ReaderOf(Form1->WebBrowser1)->View(), &QWebEngineView::loadFinished, [] { Answer("loaded"); });
+        // The page view joins once the engine has started, behind the title window.
+        QObject::connect(Form1->WebBrowser1, &browserhost::TWebBrowser::ViewerAttached, [] {
+            QObject::connect(ReaderOf(Form1->WebBrowser1)->View(), &QWebEngineView::loadFinished,
+                             [] { Answer("loaded"); });
+        });
         QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
         QByteArray pending;
         QObject::connect(&input, &QSocketNotifier::activated, [&] {
