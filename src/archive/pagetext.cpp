@@ -141,7 +141,8 @@ PageTextOrError PageTextOf(const MhtArchive &archive)
     if (archive.root < 0 || size_t(archive.root) >= archive.parts.size())
         return Failed(ArchiveError::NoPage);
     const MhtPart &root = archive.parts[size_t(archive.root)];
-    return HtmlToText(DecodeText(root.data, PageCharset(root.charset, root.data)));
+    const QByteArray page = root.data.Decoded();
+    return HtmlToText(DecodeText(page, PageCharset(root.charset, page)));
 }
 
 } // namespace browser
