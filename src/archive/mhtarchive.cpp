@@ -313,18 +313,21 @@ private:
     const std::vector<QByteArray> &rawLocations_;
 };
 
+// A location as a URL, the backslashes of a Windows path read as slashes.
+QUrl LocationUrl(QString location)
+{
+    location.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QUrl(location, QUrl::TolerantMode);
+}
+
 QString ResolvedLocation(const QString &location, const QString &base)
 {
     if (location.isEmpty() || base.isEmpty())
         return location;
-    QString fixed = location;
-    fixed.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QUrl url(fixed, QUrl::TolerantMode);
+    const QUrl url = LocationUrl(location);
     if (!url.isRelative())
         return location;
-    QString fixedBase = base;
-    fixedBase.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QUrl baseUrl(fixedBase, QUrl::TolerantMode);
+    const QUrl baseUrl = LocationUrl(base);
     return baseUrl.isRelative() ? location : baseUrl.resolved(url).toString();
 }
 

@@ -29,8 +29,6 @@ private:
     ArchivePage *opener_;
 };
 
-QUrl WithoutFragment(const QUrl &url) { return url.adjusted(QUrl::RemoveFragment); }
-
 } // namespace
 
 ArchivePage::ArchivePage(QWebEngineProfile *profile, ArchiveServer &server, QObject *parent)
@@ -44,7 +42,7 @@ void ArchivePage::LoadSoon(const QUrl &target)
     QTimer::singleShot(0, this, [this, target] { LoadForCommand(target); });
 }
 
-void ArchivePage::CommandOpens(const QUrl &url) { commandOpens_ = WithoutFragment(url); }
+void ArchivePage::CommandOpens(const QUrl &url) { commandOpens_ = PageAddress::PageOf(url); }
 
 void ArchivePage::LoadForCommand(const QUrl &url)
 {
@@ -57,7 +55,7 @@ void ArchivePage::NavigationStarts(const QUrl &url, NavigationType type)
     // A redirect goes on with the navigation it came from.
     if (type == NavigationTypeRedirect)
         return;
-    const bool begun = !commandOpens_.isEmpty() && commandOpens_ == WithoutFragment(url);
+    const bool begun = !commandOpens_.isEmpty() && commandOpens_ == PageAddress::PageOf(url);
     commandOpens_.clear();
     if (!begun)
         server_.BeginCommand();
