@@ -136,7 +136,7 @@ QString HtmlToText(const QString &html)
     return text;
 }
 
-PageTextOrError PageTextOf(const MhtArchive &archive)
+ArchiveResult<QString> PageTextOf(const MhtArchive &archive)
 {
     if (archive.root < 0 || size_t(archive.root) >= archive.parts.size())
         return Failed(ArchiveError::NoPage);
