@@ -673,10 +673,9 @@ ParseResult ReadArchiveFile(const QString &path)
 
 const char *KindName(ArchiveError::Kind kind)
 {
-    static constexpr const char *kNames[] = {"missing",    "not a file",     "unreadable", "empty",
-                                             "too large",  "too many parts", "not an archive", "no parts",
-                                             "no page",    "empty page",     "too complex", "too deep",
-                                             "too slow",   "abandoned"};
+    static constexpr const char *kNames[] = {"missing",        "not a file",     "unreadable", "empty",    "too large",
+                                             "too many parts", "not an archive", "no parts",   "no page",  "empty page",
+                                             "too complex",    "too deep",       "too slow",   "abandoned"};
     return size_t(kind) < std::size(kNames) ? kNames[kind] : "?";
 }
 

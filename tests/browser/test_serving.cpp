@@ -933,9 +933,15 @@ private slots:
         auto source = std::make_shared<CountingSource>(picture.toBase64());
         MhtArchive archive;
         archive.root = 0;
-        archive.parts.push_back({"text/html", "utf-8", "http://localhost/lab/page.html", {},
+        archive.parts.push_back({"text/html",
+                                 "utf-8",
+                                 "http://localhost/lab/page.html",
+                                 {},
                                  PartContent(QByteArray("<img src=\"a.png\">"))});
-        archive.parts.push_back({"image/png", {}, "http://localhost/lab/a.png", {},
+        archive.parts.push_back({"image/png",
+                                 {},
+                                 "http://localhost/lab/a.png",
+                                 {},
                                  PartContent(source, 0, source->Span(0, 100).size(), PartContent::Encoding::Base64)});
         source->reads = 0;
         OneArchiveStore store(MakeParsedArchive("/nowhere/one.mht", std::move(archive), "v1"));

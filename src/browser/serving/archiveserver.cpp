@@ -141,7 +141,8 @@ ArchiveServer::Route ArchiveServer::Decide(const QUrl &url, const QString &archi
 
     const int part = index.FindByServePath(path);
     if (part >= 0)
-        return {{ServeDecision::Content, ContentTypeOf(parsed.archive.parts[size_t(part)]), {}, {}}, loaded.value(), part};
+        return {
+            {ServeDecision::Content, ContentTypeOf(parsed.archive.parts[size_t(part)]), {}, {}}, loaded.value(), part};
     if (auto sibling = SiblingPage(archivePath, url))
         return {{ServeDecision::Redirect, {}, {}, *sibling}};
     return {};
@@ -268,7 +269,8 @@ ReferenceAnswer ArchiveServer::MapReferenceNow(const QUrl &url, const QUrl &cont
     if (auto parsed = store_.Peek(archivePath)) {
         if (auto target = Map(url, context, archivePath, parsed.get()))
             return {ReferenceAnswer::Mapped, *target, {}};
-        return {ReferenceAnswer::Blocked, {},
+        return {ReferenceAnswer::Blocked,
+                {},
                 QStringLiteral("neither a part of %1 nor a page beside it").arg(QFileInfo(archivePath).fileName())};
     }
     return {ReferenceAnswer::Deferred, PageAddress::DeferredUrl(context, url), {}};

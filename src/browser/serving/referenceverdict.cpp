@@ -44,12 +44,10 @@ ReferenceVerdict Decided(ArchiveServer &server, const QUrl &url, const QUrl &pag
         return InArchive(server, url, page, asked);
     // Frames may hold inline documents; a page of its own may not.
     if (scheme == QLatin1String("data"))
-        return asked == Asked::Page ? Blocked(QStringLiteral("a data: address as a page of its own"), false)
-                                    : AsIs();
+        return asked == Asked::Page ? Blocked(QStringLiteral("a data: address as a page of its own"), false) : AsIs();
     // A navigation to a cid: part goes on: its request is judged with the
     // page's others and moved into the archive then.
-    if (asked != Asked::Request &&
-        (scheme == QLatin1String(kCidScheme) || url == QUrl(QStringLiteral("about:blank"))))
+    if (asked != Asked::Request && (scheme == QLatin1String(kCidScheme) || url == QUrl(QStringLiteral("about:blank"))))
         return AsIs();
     // A file or web address (or a cid:): a part of this archive or a sibling
     // page. The initiator of a request is an origin, and all archives share
@@ -76,8 +74,8 @@ ReferenceVerdict Judge(ArchiveServer &server, const QUrl &url, const QUrl &page,
 {
     ReferenceVerdict verdict = Decided(server, url, page, asked);
     if (verdict.kind == ReferenceVerdict::Blocked)
-        qCInfo(BlockedLog).noquote() << "blocked" << NameOf(asked) << LoggedAddress(url) << "of"
-                                     << LoggedAddress(page) << "-" << verdict.reason;
+        qCInfo(BlockedLog).noquote() << "blocked" << NameOf(asked) << LoggedAddress(url) << "of" << LoggedAddress(page)
+                                     << "-" << verdict.reason;
     return verdict;
 }
 

@@ -144,8 +144,8 @@ Result<SkinPackage> ReadSkinPackage(QByteArrayView bytes)
         return Failed(QStringLiteral("negative member count %1").arg(count));
     if (count > cursor.Remaining() / MinMemberBytes)
         return Failed(QStringLiteral("member count %1 cannot fit in the %2 bytes that follow")
-                           .arg(count)
-                           .arg(cursor.Remaining()));
+                          .arg(count)
+                          .arg(cursor.Remaining()));
 
     QList<SkinPackageMember> members;
     members.reserve(count);
@@ -173,7 +173,7 @@ Result<SkinPackage> ReadSkinPackage(QByteArrayView bytes)
             return Failed(where + QStringLiteral("negative unpacked size %1").arg(*size));
         if (*size > MaxMemberSize)
             return Failed(where +
-                           QStringLiteral("unpacked size %1 is above the limit of %2").arg(*size).arg(MaxMemberSize));
+                          QStringLiteral("unpacked size %1 is above the limit of %2").arg(*size).arg(MaxMemberSize));
         total += *size;
         if (total > MaxSkinSize)
             return Failed(where + QStringLiteral("the members add up to more than %1 bytes").arg(MaxSkinSize));
