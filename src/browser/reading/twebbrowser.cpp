@@ -44,12 +44,10 @@ QUrl FinalAddress(const QUrl &pageUrl, const ServeDecision &decision)
     return decision.kind == ServeDecision::Redirect ? decision.target : pageUrl;
 }
 
-QUrl WithoutFragment(const QUrl &url) { return url.adjusted(QUrl::RemoveFragment); }
-
 // The page whatever state of its file it was read from.
 QUrl SamePage(const QUrl &url)
 {
-    const QUrl page = WithoutFragment(url);
+    const QUrl page = PageAddress::PageOf(url);
     return PageAddress::TokenOf(page).isEmpty() ? page : PageAddress::WithVersion(page, QString());
 }
 
