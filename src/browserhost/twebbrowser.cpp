@@ -4,6 +4,7 @@
 #include "windowing/application.h"
 #include "windowing/exceptions.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace browserhost {
@@ -49,6 +50,13 @@ void TWebBrowser::Attach(BrowserModule *module)
 {
     if (viewer_ || !module)
         return;
+    if (!windowPrepared_) {
+        // The window's new native window in a turn of its own, the view in the next.
+        windowPrepared_ = true;
+        module->PrepareWindow(window());
+        QTimer::singleShot(0, this, [this, module] { Attach(module); });
+        return;
+    }
     viewer_.reset(module->CreateViewer(this));
     layout()->addWidget(viewer_->Widget());
     viewer_->SetCoursePages([this] { return coursePages_ ? coursePages_() : QList<CoursePage>(); });

@@ -52,6 +52,7 @@ private:
     // Runs `command` now when the view is there, else once it is.
     void WhenViewer(std::function<void()> command);
 
+    bool windowPrepared_ = false;
     std::unique_ptr<browsermodule::PageViewer> viewer_;
     std::vector<std::function<void()>> waiting_;
     std::function<QList<browsermodule::CoursePage>()> coursePages_;

@@ -52,6 +52,10 @@ public:
     virtual Outcome Prepare() = 0;
     // Starts the engine: its profile, the archive server, the handlers.
     virtual Outcome StartEngine() = 0;
+    // Gives the shown top level `window` the GL surface the viewers compose
+    // with; Qt makes it a new native window for that. Apart from the viewer,
+    // so that the view's own start does not meet it.
+    virtual void PrepareWindow(QWidget *window) = 0;
     // A viewer whose widget is a child of `host`; owned by the caller.
     virtual PageViewer *CreateViewer(QWidget *host) = 0;
     // Releases the engine, after every viewer is gone.

@@ -4,6 +4,8 @@
 #include "browser/view/browserengine.h"
 #include "windowing/exceptions.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPointer>
 
 namespace browser {
@@ -80,6 +82,18 @@ public:
     Outcome StartEngine() override
     {
         return Guarded([] { BrowserEngine::Instance().Profile(); });
+    }
+    void PrepareWindow(QWidget *window) override
+    {
+        // Where no GL context can be made the view draws in software and
+        // needs nothing.
+        const QOpenGLContext *shared = QOpenGLContext::globalShareContext();
+        if (!window || !shared || !shared->isValid())
+            return;
+        // A child that composes with GL turns its top level to GL once it
+        // joins; the top level keeps that surface after it is gone.
+        QOpenGLWidget probe;
+        probe.setParent(window);
     }
     browsermodule::PageViewer *CreateViewer(QWidget *host) override { return new ReaderViewer(host); }
     void Shutdown() override { BrowserEngine::Release(); }
