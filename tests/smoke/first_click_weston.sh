@@ -78,8 +78,12 @@ for delay in 0 50 200; do
     read -r x y <<<"$now"
     [ "$delay" -gt 0 ] && sleep "0.$(printf %03d "$delay")"
     # The button's place in the window is the designed one: 497,498 on a
-    # title window at 101,74.
-    DISPLAY=$host xdotool mousemove $((x + 396)) $((y + 424)) click 1
+    # title window at 101,74. The pointer comes to it as a mouse does, its
+    # last step inside the window: a press that follows the pointer's
+    # entering at once, with no motion between (a jump, as XTEST gives it),
+    # is stamped by XWayland with the pointer's last place before it left
+    # for another window, and lands elsewhere.
+    DISPLAY=$host xdotool mousemove $((x + 390)) $((y + 420)) sleep 0.05 mousemove $((x + 396)) $((y + 424)) click 1
     gone=false
     for _ in $(seq 100); do "$wait_mapped" Form2 0 >/dev/null || { gone=true; break; }; sleep 0.05; done
     $gone || fail "the first click at $delay ms after weston placed the title window (at $x,$y) was lost"
