@@ -134,7 +134,9 @@ private:
     QPoint pressGlobal_;
     QRect startGeometry_;
     QRect normalGeometry_; // before our own maximise or full screen
-    bool toNormal_ = false; // Restore asked for the normal state; the compositor may give maximised first
+    // Restore out of full screen asked for the normal state; a compositor
+    // may answer with the state or the size before full screen.
+    bool toNormal_ = false;
     bool cursorSet_ = false;
     bool hadMouseTracking_ = false;
 };
