@@ -63,10 +63,14 @@ void TApplication::RegisterForm(TForm *form, std::function<void()> resetRef)
     forms_.push_back({form, std::move(resetRef)});
     if (!mainForm_) {
         mainForm_ = form;
-        // The program's one task-bar button carries the application title;
-        // task bars show a window's icon name where it has one.
+        // The program's one task-bar button carries the application title:
+        // task bars show a window's icon name (icewm) or the name it shows
+        // (_NET_WM_NAME: fluxbox, and the managers' window lists); its
+        // caption stays the window's own text (WM_NAME), drawn only in its
+        // skinned title bar.
         form->setWindowIconText(title_);
         form->winId(); // the main window gets its native window at once, hidden
+        native::SetShownName(form->windowHandle(), title_);
     }
 }
 
@@ -298,6 +302,18 @@ bool TApplication::eventFilter(QObject *watched, QEvent *event)
         modalForms_.back() != form)
         KeepModalInFront(form, event->type() == QEvent::WinIdChange);
     switch (event->type()) {
+    case QEvent::WindowTitleChange:
+    case QEvent::WinIdChange:
+        // Qt writes the caption as the shown name too, on a new native
+        // window only after this event: the application title goes over it
+        // once Qt is done.
+        if (form == mainForm_) {
+            QTimer::singleShot(0, form, [this, form] {
+                if (form->windowHandle())
+                    native::SetShownName(form->windowHandle(), title_);
+            });
+        }
+        break;
     case QEvent::WindowActivate:
         // A window blocked by a modal display cannot take the focus, nor can
         // one hidden again before the window manager's word of its activation

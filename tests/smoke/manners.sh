@@ -136,6 +136,15 @@ xdotool mousemove 497 498 click 1
 until_long gone Form2 || fail "the title window stayed"
 main=$("$wait_mapped" 'Электронный учебник' 5000) || fail "no main window"
 shown_id=$main
+# The task bar's button shows the application title: the name the main
+# window shows and its icon name; its caption stays its own text, by which
+# it was found above.
+names=$(xprop -id "$main" _NET_WM_NAME _NET_WM_ICON_NAME)
+case "$names" in
+  *'_NET_WM_NAME(UTF8_STRING) = "Textbook"'*'_NET_WM_ICON_NAME(UTF8_STRING) = "Textbook"'*) ;;
+  *) fail "the main window shows another name than the application title: $names" ;;
+esac
+import -window root "$shots/task-bar-$mode.png"
 for w in $(search --classname textbook); do
   class=$(xprop -id "$w" WM_CLASS 2>/dev/null) || continue
   case "$class" in *'"textbook", "Textbook"') ;; *) fail "window $w: $class" ;; esac

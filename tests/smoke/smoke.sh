@@ -108,11 +108,15 @@ echo "smoke: no engine helper, no browser module, no GL context: each the Applic
 #    print dialog as «Печать», with its buttons translated. Where that locale
 #    is not installed the C library stays in ASCII and the legacy WM_NAME
 #    comes out garbled; window managers and this search read _NET_WM_NAME.
-find_utf8_window() { # PID NAME
-  local w
+#    The main window shows the application title there, as the title window
+#    (its own text Form2) does too.
+find_utf8_window() { # PID NAME [NOT_TEXT]
+  local w props
   for _ in $(seq 300); do
     for w in $(xdotool search --onlyvisible --pid "$1" --name . 2>/dev/null); do
-      xprop -id "$w" _NET_WM_NAME 2>/dev/null | grep -qF "= \"$2\"" && { echo "$w"; return 0; }
+      props=$(xprop -id "$w" _NET_WM_NAME WM_NAME 2>/dev/null) || continue
+      [ -n "${3:-}" ] && grep -q "^WM_NAME([A-Z_]*) = \"$3\"$" <<<"$props" && continue
+      grep -qF "_NET_WM_NAME(UTF8_STRING) = \"$2\"" <<<"$props" && { echo "$w"; return 0; }
     done
     sleep 0.2
   done
@@ -126,7 +130,7 @@ for _ in $(seq 100); do
   xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 || break
   sleep 0.1
 done
-main=$(find_utf8_window "$pid" 'Электронный учебник') || fail "main window did not appear (Russian run)"
+main=$(find_utf8_window "$pid" Textbook Form2) || fail "main window did not appear (Russian run)"
 xdotool windowfocus "$main" key ctrl+p
 dialog=$(find_utf8_window "$pid" 'Печать') || fail "no print dialog titled «Печать» under LANG=ru_RU.UTF-8"
 import -window root "$shots/print-dialog-ru.png"
