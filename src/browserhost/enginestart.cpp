@@ -4,6 +4,8 @@
 #include "browserhost/sharecontext.h"
 #include "windowing/application.h"
 
+#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QTimer>
 
 namespace browserhost {
@@ -17,8 +19,11 @@ namespace {
 const char *const kFailureKind = "EOleSysError";
 
 constexpr int kSteps = 4;
+const char *const kStepNames[kSteps] = {"share context", "module", "schemes and helper", "engine"};
 
 } // namespace
+
+Q_LOGGING_CATEGORY(StartLog, "textbook.start", QtWarningMsg)
 
 EngineStart &EngineStart::Instance()
 {
@@ -36,7 +41,11 @@ void EngineStart::Begin()
 
 void EngineStart::RunStep()
 {
-    if (const Outcome failed = Step(next_)) {
+    QElapsedTimer took;
+    took.start();
+    const Outcome failed = Step(next_);
+    qCDebug(StartLog, "%s: %lld ms", kStepNames[next_], took.elapsed());
+    if (failed) {
         Fail(*failed);
         return;
     }

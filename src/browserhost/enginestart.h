@@ -2,9 +2,14 @@
 
 #include "browsermodule/browsermodule.h"
 
+#include <QLoggingCategory>
 #include <QObject>
 
 namespace browserhost {
+
+// Each step of the start and its time, for whoever wonders why the page comes
+// when it does (QT_LOGGING_RULES="textbook.start.debug=true").
+Q_DECLARE_LOGGING_CATEGORY(StartLog)
 
 // The web engine's start, once for the process, each step in a turn of the
 // event loop of its own so the windows on the screen keep repainting and

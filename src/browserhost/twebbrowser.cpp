@@ -4,6 +4,7 @@
 #include "windowing/application.h"
 #include "windowing/exceptions.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -53,18 +54,26 @@ void TWebBrowser::Attach(BrowserModule *module)
     if (!windowPrepared_) {
         // The window's new native window in a turn of its own, the view in the next.
         windowPrepared_ = true;
+        QElapsedTimer took;
+        took.start();
         module->PrepareWindow(window());
+        qCDebug(browserhost::StartLog, "window turned to GL: %lld ms", took.elapsed());
         QTimer::singleShot(0, this, [this, module] { Attach(module); });
         return;
     }
+    QElapsedTimer took;
+    took.start();
     viewer_.reset(module->CreateViewer(this));
     layout()->addWidget(viewer_->Widget());
     viewer_->SetCoursePages([this] { return coursePages_ ? coursePages_() : QList<CoursePage>(); });
     viewer_->SetCoursePageChosen([this](int index) { emit CoursePageChosen(index); });
+    qCDebug(browserhost::StartLog, "view: %lld ms", took.elapsed());
     emit ViewerAttached();
     // Each as if it came now: what it raises is shown as a handler's would be.
+    took.restart();
     for (auto &command : std::exchange(waiting_, {}))
         windowing::RunHandler(command);
+    qCDebug(browserhost::StartLog, "what was asked meanwhile: %lld ms", took.elapsed());
 }
 
 void TWebBrowser::WhenViewer(std::function<void()> command)
