@@ -6,11 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QOpenGLContext>
 #include <QTimer>
-
-#include <memory>
-#include <optional>
 
 namespace browserhost {
 
@@ -40,42 +36,19 @@ void EngineStart::Begin()
     if (begun_)
         return;
     begun_ = true;
-    // A step still running off the UI thread when the program ends is waited for.
-    if (auto *application = windowing::TApplication::Instance())
-        application->AddShutdownStep([this] {
-            if (worker_)
-                worker_->wait();
-        });
     QTimer::singleShot(0, this, &EngineStart::RunStep);
 }
 
-// The steps that load libraries (the GL driver, the engine's) run off the
-// UI thread; the ones that make the engine's objects on it, a turn each.
 void EngineStart::RunStep()
 {
-    took_.start();
-    switch (next_) {
-    case 0: MakeContext(); return;
-    case 1: LoadEntry(); return;
-    case 2:
-        if (const Outcome failed = module_->Prepare()) {
-            Fail(*failed);
-            return;
-        }
-        break;
-    default:
-        if (const Outcome failed = StartModule()) {
-            Fail(*failed);
-            return;
-        }
-        break;
+    QElapsedTimer took;
+    took.start();
+    const Outcome failed = Step(next_);
+    qCDebug(StartLog, "%s: %lld ms", kStepNames[next_], took.elapsed());
+    if (failed) {
+        Fail(*failed);
+        return;
     }
-    Continue();
-}
-
-void EngineStart::Continue()
-{
-    qCDebug(StartLog, "%s: %lld ms", kStepNames[next_], took_.elapsed());
     if (++next_ < kSteps) {
         QTimer::singleShot(0, this, &EngineStart::RunStep);
         return;
@@ -84,59 +57,31 @@ void EngineStart::Continue()
     emit Ready(module_);
 }
 
-void EngineStart::OffThread(std::function<void()> work, std::function<void()> done)
+Outcome EngineStart::Step(int index)
 {
-    QThread *thread = QThread::create(std::move(work));
-    worker_ = thread;
-    connect(thread, &QThread::finished, this, [thread, done = std::move(done)] {
-        thread->deleteLater();
-        done();
-    });
-    thread->start();
-}
-
-void EngineStart::MakeContext()
-{
-    // Before the engine's first library is in: it takes the context it finds.
-    if (HasShareContext()) {
-        Continue();
-        return;
+    switch (index) {
+    case 0:
+        // Before the engine's first library is in: it takes the context it finds.
+        if (const auto problem = MakeGlobalShareContext())
+            return Failure{QLatin1String(kFailureKind), *problem};
+        return std::nullopt;
+    case 1: {
+        const auto entry = LoadModule();
+        if (!entry)
+            return Failure{QLatin1String(kFailureKind), entry.error()};
+        module_ = (*entry)();
+        return std::nullopt;
     }
-    auto made = std::make_shared<std::optional<support::Expected<QOpenGLContext *, QString>>>();
-    QThread *ui = thread();
-    OffThread([made, ui] { made->emplace(MakeShareContext(ui)); },
-              [this, made] {
-                  if (!**made) {
-                      Fail(Failure{QLatin1String(kFailureKind), (*made)->error()});
-                      return;
-                  }
-                  InstallShareContext(***made);
-                  Continue();
-              });
-}
-
-void EngineStart::LoadEntry()
-{
-    auto loaded = std::make_shared<std::optional<support::Expected<browsermodule::ModuleEntry, QString>>>();
-    OffThread([loaded] { loaded->emplace(LoadModule()); },
-              [this, loaded] {
-                  if (!**loaded) {
-                      Fail(Failure{QLatin1String(kFailureKind), (*loaded)->error()});
-                      return;
-                  }
-                  module_ = (***loaded)();
-                  Continue();
-              });
-}
-
-Outcome EngineStart::StartModule()
-{
-    if (Outcome failed = module_->StartEngine())
-        return failed;
-    // After the windows and their views are gone.
-    if (auto *application = windowing::TApplication::Instance())
-        application->AddShutdownStep([module = module_] { module->Shutdown(); });
-    return std::nullopt;
+    case 2: return module_->Prepare();
+    default: {
+        if (Outcome failed = module_->StartEngine())
+            return failed;
+        // After the windows and their views are gone.
+        if (auto *application = windowing::TApplication::Instance())
+            application->AddShutdownStep([module = module_] { module->Shutdown(); });
+        return std::nullopt;
+    }
+    }
 }
 
 void EngineStart::Fail(const Failure &failure)

@@ -2,13 +2,8 @@
 
 #include "browsermodule/browsermodule.h"
 
-#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QObject>
-#include <QPointer>
-#include <QThread>
-
-#include <functional>
 
 namespace browserhost {
 
@@ -37,20 +32,13 @@ signals:
 private:
     EngineStart() = default;
     void RunStep();
-    // The step's work on a thread of its own, then `done` on the UI thread.
-    void OffThread(std::function<void()> work, std::function<void()> done);
-    void Continue();
-    void MakeContext();
-    void LoadEntry();
-    browsermodule::Outcome StartModule();
+    browsermodule::Outcome Step(int index);
     void Fail(const browsermodule::Failure &failure);
 
     bool begun_ = false;
     bool ready_ = false;
     int next_ = 0;
     browsermodule::BrowserModule *module_ = nullptr;
-    QPointer<QThread> worker_;
-    QElapsedTimer took_;
 };
 
 } // namespace browserhost

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
-#include <QThread>
 
 // Exported by Qt GUI and declared by the engine the same way; not in Qt's public headers.
 QT_BEGIN_NAMESPACE
@@ -15,27 +14,21 @@ QT_END_NAMESPACE
 
 namespace browserhost {
 
-bool HasShareContext() { return qt_gl_global_share_context() != nullptr; }
-
-support::Expected<QOpenGLContext *, QString> MakeShareContext(QThread *owner)
+std::optional<QString> MakeGlobalShareContext()
 {
-    auto *context = new QOpenGLContext;
+    if (qt_gl_global_share_context())
+        return std::nullopt;
+    auto *context = new QOpenGLContext(QCoreApplication::instance());
     context->setFormat(QSurfaceFormat::defaultFormat());
     // A platform that shows nothing has no GL: the engine draws in software
     // there and needs only the context object.
     if (!context->create() && !windowing::IsHeadlessPlatform()) {
         delete context;
-        return support::Unexpected(QStringLiteral("Не удалось создать общий контекст OpenGL для веб-движка: "
-                                                  "графический драйвер не дал ни одного контекста."));
+        return QStringLiteral("Не удалось создать общий контекст OpenGL для веб-движка: "
+                              "графический драйвер не дал ни одного контекста.");
     }
-    context->moveToThread(owner);
-    return context;
-}
-
-void InstallShareContext(QOpenGLContext *context)
-{
-    context->setParent(QCoreApplication::instance());
     qt_gl_set_global_share_context(context);
+    return std::nullopt;
 }
 
 } // namespace browserhost
