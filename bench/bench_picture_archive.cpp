@@ -23,6 +23,7 @@
 #include "browser/reading/twebbrowser.h"
 #include "windowing/application.h"
 
+#include "support/linkedbrowser.h"
 #include "support/splashdismisser.h"
 
 #include <QBuffer>
@@ -269,6 +270,7 @@ int main(int argc, char **argv)
         return 1;
     }
     app::PrepareProcess();
+    UseLinkedBrowser();
     windowing::TApplication application(argc, argv);
     const QString root = QCoreApplication::applicationDirPath() + "/picture-archive";
     const QString archive = root + "/Data/pictures.mht", blank = root + "/Data/blank.mht";

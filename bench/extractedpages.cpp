@@ -77,7 +77,7 @@ QUrl Extract(const QString &archivePath, const QString &directory)
     }
     for (int i = 0; i < int(archive->parts.size()); ++i) {
         const browser::MhtPart &part = archive->parts[size_t(i)];
-        QByteArray data = part.data;
+        QByteArray data = part.data.Decoded();
         if (part.mimeType.startsWith("text/"))
             data = Rewritten(data, index, index.ServePath(i), files);
         QDir().mkpath(QFileInfo(files[size_t(i)]).absolutePath());

@@ -13,6 +13,7 @@
 #include "browser/reading/twebbrowser.h"
 #include "windowing/application.h"
 
+#include "support/linkedbrowser.h"
 #include "support/splashdismisser.h"
 
 #include <QAction>
@@ -40,7 +41,7 @@ void Run(const QByteArray &command)
     } else if (command.startsWith("open ")) {
         Form1->WebBrowser1->Navigate(QString::fromUtf8(command.mid(5)));
     } else if (command == "where") {
-        QWidget *view = Form1->WebBrowser1->View();
+        QWidget *view = ReaderOf(Form1->WebBrowser1)->View();
         const QPoint corner = view->mapToGlobal(QPoint(0, 0));
         const QPoint inWindow = view->mapTo(Form1, QPoint(0, 0));
         Answer(QStringLiteral("view %1 %2 %3 %4 %5 %6")
@@ -59,13 +60,18 @@ void Run(const QByteArray &command)
 int main(int argc, char **argv)
 {
     app::PrepareProcess();
+    UseLinkedBrowser();
     windowing::TApplication application(argc, argv);
     return application.Execute([&application] {
         application.Initialize();
         application.CreateForm(Form1);
         application.CreateForm(Form2);
         SplashDismisser dismisser;
-        QObject::connect(Form1->WebBrowser1->View(), &QWebEngineView::loadFinished, [] { Answer("loaded"); });
+        // The page view joins once the engine has started, behind the title window.
+        QObject::connect(Form1->WebBrowser1, &browserhost::TWebBrowser::ViewerAttached, [] {
+            QObject::connect(ReaderOf(Form1->WebBrowser1)->View(), &QWebEngineView::loadFinished,
+                             [] { Answer("loaded"); });
+        });
         QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
         QByteArray pending;
         QObject::connect(&input, &QSocketNotifier::activated, [&] {

@@ -4,9 +4,9 @@
 // window passed at once, for benchmarks that measure what comes after.
 #include "app/tform1.h"
 #include "app/tform2.h"
-#include "browser/reading/twebbrowser.h"
 #include "windowing/application.h"
 
+#include "support/linkedbrowser.h"
 #include "support/splashdismisser.h"
 
 #include <QEventLoop>
@@ -25,5 +25,5 @@ inline browser::TWebBrowser *ShowReaderPastTitle(windowing::TApplication &applic
     QEventLoop loop;
     QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
     loop.exec();
-    return Form1->WebBrowser1;
+    return ReaderOf(Form1->WebBrowser1);
 }

@@ -19,6 +19,34 @@ double Megabytes(long long bytes) { return double(bytes) / (1 << 20); }
 
 bool IsMainWindow(const Rect &rect) { return rect.width < 750; }
 
+bool IsTitleWindow(const Rect &rect) { return !IsMainWindow(rect); }
+
+std::string ReaderPath() { return BenchDir() + "/../textbook"; }
+
+std::vector<std::string> BareWindowArgv(const std::string &program, const Rect &main)
+{
+    return {BenchDir() + "/" + program, TEXTBOOK_BANNER,
+            std::to_string(main.x),     std::to_string(main.y),
+            std::to_string(main.width), std::to_string(main.height)};
+}
+
+TitleLook LearnTitle(ScreenWatch &watch, const std::vector<std::string> &argv, const std::string &directory)
+{
+    TitleLook look;
+    watch.MovePointer(kAsideX, kAsideY);
+    const std::uint64_t background = watch.HashOf(kTitleRect);
+    const auto start = BenchClock::now();
+    ChildProcess process(argv, directory);
+    Rect main;
+    BenchClock::time_point mapped;
+    if (!watch.WaitForWindow(process.Pid(), kTimeoutMs, IsMainWindow, &main, &mapped) ||
+        watch.PaintedAfter(kTitleRect, start, background, kSettleMs, kTimeoutMs) < 0)
+        return look;
+    look.main = main;
+    look.title = watch.HashOf(kTitleRect);
+    return look;
+}
+
 std::unique_ptr<DrivenView> StartReaderView(const std::string &course)
 {
     auto view = std::make_unique<DrivenView>(std::vector<std::string>{BenchDir() + "/reader_view"}, course, Rect{});

@@ -23,12 +23,29 @@ class QWidget;
 
 constexpr int kBareX = 1000, kBareY = 100;
 constexpr int kSettleMs = 500, kTimeoutMs = 20000;
+// Where the title window appears, the reader's and the bare one's.
+constexpr Rect kTitleRect{101, 74, 835, 610};
+constexpr int kAsideX = 1900, kAsideY = 1190; // the pointer off every window, so nothing shows it hovering
 
 std::string BenchDir();
 std::vector<double> Ok(const std::vector<double> &samples);
 double Megabytes(long long bytes);
 // The main window, told from the title window by its width.
 bool IsMainWindow(const Rect &rect);
+bool IsTitleWindow(const Rect &rect);
+
+// The reader as a user starts it (in the course folder).
+std::string ReaderPath();
+// bare_window or bare_engine_window with its main window over `main`.
+std::vector<std::string> BareWindowArgv(const std::string &program, const Rect &main);
+
+// What a program's start shows once settled: its main window as mapped and
+// the title window's pixels; `main.width` is 0 when either never came.
+struct TitleLook {
+    Rect main;
+    std::uint64_t title = 0;
+};
+TitleLook LearnTitle(ScreenWatch &watch, const std::vector<std::string> &argv, const std::string &directory);
 
 // A program measured from outside whose page view covers `Area()`.
 class DrivenView {
@@ -82,5 +99,9 @@ void MeasureStartUp(ScreenWatch &watch, const std::vector<Page> &pages, const st
                     BenchTable &table);
 void MeasurePages(ScreenWatch &watch, const std::vector<Page> &pages, const std::string &course, int runs,
                   BenchTable &table);
+// Memory of the process tree when the title window's first frame is painted.
+void MeasureTitleMemory(ScreenWatch &watch, const std::string &course, int runs, BenchTable &table);
+// The longest the UI thread leaves the title window unanswered while it is up.
+void MeasureTitleStalls(ScreenWatch &watch, const std::string &course, int runs, BenchTable &table);
 void MeasureMemory(const std::vector<Page> &pages, const std::string &course, int navigations, BenchTable &table);
 void MeasureRepaint(QWidget *window, skin::TsSkinManager *manager, int blocks, BenchTable &table);

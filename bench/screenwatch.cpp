@@ -122,6 +122,17 @@ double ScreenWatch::PaintedAfter(const Rect &rect, BenchClock::time_point start,
     return -1;
 }
 
+double ScreenWatch::UntilShows(const Rect &rect, BenchClock::time_point start, std::uint64_t pixels, int timeoutMs)
+{
+    const auto deadline = start + std::chrono::milliseconds(timeoutMs);
+    while (BenchClock::now() < deadline) {
+        if (HashOf(rect) == pixels)
+            return MsBetween(start, BenchClock::now());
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return -1;
+}
+
 bool ScreenWatch::FindWindow(pid_t pid, bool (*accept)(const Rect &), unsigned long *found, Rect *geometry)
 {
     const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
@@ -207,11 +218,25 @@ std::pair<long long, long long> MemoryOf(pid_t pid)
     return {pss * 1024, rss * 1024};
 }
 
+ProcessPss ProcessOf(pid_t pid)
+{
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    const auto [pss, rss] = MemoryOf(pid);
+    return {pid, name, pss, rss};
+}
+
 } // namespace
 
 std::vector<ProcessPss> TreeProcesses(pid_t pid, pid_t except)
 {
-    // Parents of every process, then the sum over `pid`'s descendants.
+    if (pid == except)
+        return {};
+    // `pid` first, before the scan of every process (milliseconds): a figure
+    // taken at a moment is its own.
+    std::vector<ProcessPss> tree{ProcessOf(pid)};
+    // Parents of every process, then `pid`'s descendants.
     std::multimap<pid_t, pid_t> children;
     if (DIR *proc = opendir("/proc")) {
         while (dirent *entry = readdir(proc)) {
@@ -232,21 +257,16 @@ std::vector<ProcessPss> TreeProcesses(pid_t pid, pid_t except)
         }
         closedir(proc);
     }
-    std::vector<ProcessPss> tree;
     std::vector<pid_t> todo{pid};
     while (!todo.empty()) {
         const pid_t next = todo.back();
         todo.pop_back();
-        if (next == except)
-            continue;
-        std::ifstream comm("/proc/" + std::to_string(next) + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        const auto [pss, rss] = MemoryOf(next);
-        tree.push_back({next, name, pss, rss});
+        if (next != pid)
+            tree.push_back(ProcessOf(next));
         auto [from, to] = children.equal_range(next);
         for (auto it = from; it != to; ++it)
-            todo.push_back(it->second);
+            if (it->second != except)
+                todo.push_back(it->second);
     }
     return tree;
 }

@@ -45,6 +45,11 @@ public:
     double PaintedAfter(const Rect &rect, BenchClock::time_point start, std::uint64_t before, int settleMs,
                         int timeoutMs, std::vector<Frame> *frames = nullptr);
 
+    // Polls `rect` from `start` until it shows `pixels` (learnt from a
+    // settled run), so that a blank frame on the way does not pass for
+    // them; ms from `start`, negative when they never came.
+    double UntilShows(const Rect &rect, BenchClock::time_point start, std::uint64_t pixels, int timeoutMs);
+
     // The first viewable top-level window of process `pid` for which `accept`
     // holds, polled until `timeoutMs`; 0 when none came.
     unsigned long WaitForWindow(pid_t pid, int timeoutMs, bool (*accept)(const Rect &), Rect *geometry,

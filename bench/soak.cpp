@@ -17,6 +17,7 @@
 #include "browser/reading/twebbrowser.h"
 #include "windowing/application.h"
 
+#include "support/linkedbrowser.h"
 #include "support/boxcloser.h"
 #include "support/loaduntil.h"
 #include "support/splashdismisser.h"
@@ -123,7 +124,7 @@ class Soak {
 public:
     explicit Soak(const Options &options) : options_(options), random_(options.seed)
     {
-        ours_ = Form1->WebBrowser1->View();
+        ours_ = ReaderOf(Form1->WebBrowser1)->View();
         bareProfile_ = new QWebEngineProfile(&bareWindow_); // off the record, as ours
         bare_ = new QWebEngineView(&bareWindow_);
         bare_->setPage(new QuietPage(bareProfile_, bare_));
@@ -290,6 +291,7 @@ int main(int argc, char **argv)
 {
     PrepareHeadlessEngine();
     app::PrepareProcess();
+    UseLinkedBrowser();
     windowing::TApplication application(argc, argv);
     const Options options = ParseOptions(QCoreApplication::arguments());
     if (!QDir::setCurrent(options.course) || !QFileInfo::exists(app::PagePath(1))) {

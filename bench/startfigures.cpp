@@ -12,20 +12,16 @@
 
 namespace {
 
-constexpr Rect kTitleRect{101, 74, 835, 610};
 constexpr int kButtonX = 101 + 288 + 108, kButtonY = 74 + 368 + 56; // centre of "Открыть!"
 constexpr int kReadingMs = 1500; // the title window is read before its button is pressed
-// "Открыть!" on the screen: once it shows, a user can press it.
-constexpr Rect kButtonRect{101 + 288, 74 + 368, 216, 112};
-constexpr int kAsideX = 1900, kAsideY = 1190; // the pointer off every window, so nothing shows it hovering
 
 // Learnt from a first run: where the reader's windows are and how its
-// button looks once it is painted.
+// title window looks once it is painted.
 struct StartGeometry {
-    Rect main;              // the main window as mapped
-    Rect view;              // its page view, within it
-    std::uint64_t button{}; // kButtonRect's pixels
-    std::uint64_t intro{};  // the page view's pixels showing the introduction
+    Rect main;             // the main window as mapped
+    Rect view;             // its page view, within it
+    std::uint64_t title{}; // kTitleRect's pixels
+    std::uint64_t intro{}; // the page view's pixels showing the introduction
 };
 
 struct StartRun {
@@ -57,7 +53,7 @@ StartRun StartReaderRead(ScreenWatch &watch, const std::string &reader, const st
     run.titlePainted = watch.PaintedAfter(kTitleRect, start, background, kSettleMs, kTimeoutMs);
     if (learn && run.titlePainted >= 0) {
         geometry.main = main;
-        geometry.button = watch.HashOf(kButtonRect);
+        geometry.title = watch.HashOf(kTitleRect);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(kReadingMs));
     const Rect view = ViewIn(main, geometry);
@@ -69,32 +65,20 @@ StartRun StartReaderRead(ScreenWatch &watch, const std::string &reader, const st
     return run;
 }
 
-// Polls `rect` from `start` until it shows `pixels` (learnt from a settled
-// run), so that a blank page held while the engine starts does not pass for
-// the page; ms from `start`, negative when it never came.
-double UntilShown(ScreenWatch &watch, const Rect &rect, BenchClock::time_point start, std::uint64_t pixels)
-{
-    const auto deadline = start + std::chrono::milliseconds(kTimeoutMs);
-    while (BenchClock::now() < deadline) {
-        if (watch.HashOf(rect) == pixels)
-            return MsBetween(start, BenchClock::now());
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return -1;
-}
-
-// The reader started and "Открыть!" clicked as soon as it shows as it does
-// once the title window has settled; start -> introduction painted.
+// The reader started and "Открыть!" clicked the moment the title window
+// shows the pixels it settles on; start -> the page view showing the
+// introduction's pixels (a blank page held while the engine starts does not
+// pass for it).
 double StartReaderAtOnce(ScreenWatch &watch, const std::string &reader, const std::string &course,
                          const StartGeometry &geometry)
 {
     watch.MovePointer(kAsideX, kAsideY);
     const auto start = BenchClock::now();
     ChildProcess process({reader}, course);
-    if (UntilShown(watch, kButtonRect, start, geometry.button) < 0)
+    if (watch.UntilShows(kTitleRect, start, geometry.title, kTimeoutMs) < 0)
         return -1;
     watch.Click(kButtonX, kButtonY);
-    return UntilShown(watch, ViewIn(geometry.main, geometry), start, geometry.intro);
+    return watch.UntilShows(ViewIn(geometry.main, geometry), start, geometry.intro, kTimeoutMs);
 }
 
 // `program` is bare_window, or bare_engine_window for the engine's own share.
@@ -103,9 +87,7 @@ StartRun StartBare(ScreenWatch &watch, const std::string &program, const Rect &m
     StartRun run;
     const std::uint64_t background = watch.HashOf(kTitleRect);
     const auto start = BenchClock::now();
-    ChildProcess process({BenchDir() + "/" + program, TEXTBOOK_BANNER, std::to_string(main.x), std::to_string(main.y),
-                          std::to_string(main.width), std::to_string(main.height)},
-                         "");
+    ChildProcess process(BareWindowArgv(program, main), "");
     Rect window;
     BenchClock::time_point mapped;
     if (!watch.WaitForWindow(process.Pid(), kTimeoutMs, IsMainWindow, &window, &mapped))
@@ -122,7 +104,7 @@ double BareViewStarted(ScreenWatch &watch, const Rect &area, const QUrl &page, s
     ChildProcess process({BenchDir() + "/bare_view", std::to_string(area.x), std::to_string(area.y),
                           std::to_string(area.width), std::to_string(area.height), BareLoad(page)},
                          "");
-    return UntilShown(watch, area, start, pixels);
+    return watch.UntilShows(area, start, pixels, kTimeoutMs);
 }
 
 // One run of every start-up figure, each side first in every other run.
@@ -171,7 +153,7 @@ public:
 private:
     ScreenWatch &watch_;
     const std::vector<Page> &pages_;
-    const std::string reader_ = BenchDir() + "/../textbook", course_;
+    const std::string reader_ = ReaderPath(), course_;
     const StartGeometry geometry_;
     const Rect warmArea_, freshArea_;
     std::unique_ptr<DrivenView> warm_; // bare_view, warmed for the pre-loaded introduction
@@ -191,7 +173,7 @@ void AddRows(std::map<std::string, std::vector<double>> &samples, BenchTable &ta
     row("  ours against that: title", "title", "floor title", {Target::None, 0});
     row("  ours against that: mapped", "mapped", "floor mapped", {Target::None, 0});
     row("release of the title button -> introduction", "intro", "bare intro", {Target::RatioAtMost, 1.1});
-    row("start, button at once -> introduction painted", "at once", "bare at once", {Target::None, 0});
+    row("start, title painted, button -> introduction", "at once", "bare at once", {Target::RatioAtMost, 1.1});
 }
 
 } // namespace
@@ -202,7 +184,7 @@ void MeasureStartUp(ScreenWatch &watch, const std::vector<Page> &pages, const st
     StartGeometry geometry;
     geometry.view = StartReaderView(course)->Offset(); // where the page view sits in the main window
     geometry.main.x = -1;
-    StartReaderRead(watch, BenchDir() + "/../textbook", course, geometry, true); // warms the caches; not counted
+    StartReaderRead(watch, ReaderPath(), course, geometry, true); // warms the caches; not counted
     if (geometry.main.x < 0) {
         std::fprintf(stderr, "bench_screen: the reader's main window did not come\n");
         return;

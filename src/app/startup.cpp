@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "browser/view/browserengine.h"
+#include "browserhost/engineenvironment.h"
 #include "windowing/errorbox.h"
 #include "windowing/nativewindow.h"
 
@@ -8,18 +8,10 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace app {
 
-void PrepareProcess()
-{
-    browser::BrowserEngine::RegisterSchemes();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    // The engine's sandbox refuses to start as root; ordinary users keep it.
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
+void PrepareProcess() { browserhost::PrepareEngineEnvironment(); }
 
 namespace {
 

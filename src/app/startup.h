@@ -6,8 +6,8 @@
 
 namespace app {
 
-// Process-wide settings that must precede the application object: URL
-// schemes of the browser component, engine flags, shared GL contexts.
+// Process-wide settings that must precede the application object: what the
+// web engine, loaded later, finds in the environment.
 void PrepareProcess();
 
 // On a Wayland desktop the reader runs on its X server when one is

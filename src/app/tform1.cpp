@@ -2,11 +2,11 @@
 
 #include "app/pagecatalogue.h"
 #include "app/tform2.h"
-#include "browser/view/browserengine.h"
 #include "skin/data/skinsettingsloader.h"
 #include "skin/style/skinengine.h"
 #include "windowing/accesskeys.h"
 #include "windowing/application.h"
+#include "windowing/exceptions.h"
 #include "windowing/menubarkeyboard.h"
 
 #include <QEvent>
@@ -99,11 +99,11 @@ private:
 };
 
 // The pages as their commands open them, paths formed now.
-QList<browser::CoursePage> CoursePages()
+QList<browsermodule::CoursePage> CoursePages()
 {
-    QList<browser::CoursePage> pages;
+    QList<browsermodule::CoursePage> pages;
     for (const app::PageEntry &page : app::kPages)
-        pages << browser::CoursePage{QString::fromUtf16(page.caption), PagePath(page.number)};
+        pages << browsermodule::CoursePage{QString::fromUtf16(page.caption), PagePath(page.number)};
     return pages;
 }
 
@@ -113,15 +113,13 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
     setObjectName(QStringLiteral("Form1"));
-    WebBrowser1->SetEngine(browser::BrowserEngine::Instance());
     // The whole-textbook search goes over the pages the menu opens, and a
     // page found is opened as its menu item opens it.
     WebBrowser1->SetCoursePages(CoursePages);
-    connect(WebBrowser1, &browser::TWebBrowser::CoursePageChosen, this, [this](int index) {
+    connect(WebBrowser1, &browserhost::TWebBrowser::CoursePageChosen, this, [this](int index) {
         if (index >= 0 && size_t(index) < app::kPages.size())
             OpenPage(app::kPages[size_t(index)].number);
     });
-    browser::TWebBrowser::PrepareWindowSurface(this);
     // The look: the manager's settings are data beside the window definition.
     sSkinManager1 = new skin::TsSkinManager(this);
     skin::SkinEngine::Attach(sSkinManager1);
@@ -176,20 +174,14 @@ void TForm1::N5Click() { OpenPage(12); }
 // Back and Forward discard what they throw: no box.
 void TForm1::sSpeedButton1Click()
 {
-    try {
-        WebBrowser1->GoBack();
-    } catch (...) {
-    }
+    windowing::Discarding([this] { WebBrowser1->GoBack(); });
 }
 
 void TForm1::sSpeedButton2Click() { OpenPage(1); }
 
 void TForm1::sSpeedButton3Click()
 {
-    try {
-        WebBrowser1->GoForward();
-    } catch (...) {
-    }
+    windowing::Discarding([this] { WebBrowser1->GoForward(); });
 }
 
 void TForm1::sSpeedButton4Click()

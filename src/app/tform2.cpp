@@ -5,6 +5,7 @@
 #include "windowing/nativewindow.h"
 
 #include <QKeyEvent>
+#include <QTimer>
 
 TForm2 *Form2 = nullptr;
 std::int32_t OpenPressed = 0;
@@ -75,7 +76,15 @@ void TForm2::SpeedButton1MouseUp(QObject *, windowing::TMouseButton, windowing::
 {
     windowing::RunHandler([] {
         OpenPressed = 1;
-        Form2->Close();
+        // The window goes once the page view is in the main window: the view
+        // joining gives the main window a new native window, which is done
+        // behind this one rather than before the reader's eyes.
+        if (!Form1->WebBrowser1->Viewer())
+            Form2->setCursor(Qt::BusyCursor);
+        // Closed a turn later, once the new native window is mapped: it takes
+        // the focus from this one only then.
+        Form1->WebBrowser1->AfterViewJoins(
+            [] { QTimer::singleShot(0, Form2, [] { windowing::RunHandler([] { Form2->Close(); }); }); });
     });
 }
 

@@ -5,6 +5,7 @@
 #include "archive/mhtarchive.h"
 
 #include "archive/archivelimits.h"
+#include "archive/archivelog.h"
 #include "archive/charsets.h"
 #include "archive/headerrepair.h"
 #include "archive/pagecontent.h"
@@ -312,18 +313,21 @@ private:
     const std::vector<QByteArray> &rawLocations_;
 };
 
+// A location as a URL, the backslashes of a Windows path read as slashes.
+QUrl LocationUrl(QString location)
+{
+    location.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QUrl(location, QUrl::TolerantMode);
+}
+
 QString ResolvedLocation(const QString &location, const QString &base)
 {
     if (location.isEmpty() || base.isEmpty())
         return location;
-    QString fixed = location;
-    fixed.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QUrl url(fixed, QUrl::TolerantMode);
+    const QUrl url = LocationUrl(location);
     if (!url.isRelative())
         return location;
-    QString fixedBase = base;
-    fixedBase.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QUrl baseUrl(fixedBase, QUrl::TolerantMode);
+    const QUrl baseUrl = LocationUrl(base);
     return baseUrl.isRelative() ? location : baseUrl.resolved(url).toString();
 }
 
@@ -527,7 +531,7 @@ private:
             return Failed({ArchiveError::NoPage, QString::number(archive.parts.size())});
 
         MhtPart &root = archive.parts[size_t(archive.root)];
-        const QByteArray page = root.data;
+        const QByteArray page = root.data.Decoded();
         if (IsPageType(root.mimeType))
             root.charset = PageCharset(root.charset, page);
         // Header bytes beyond ASCII are in the charset the page was saved in.
@@ -538,7 +542,7 @@ private:
             const QString base = DecodeHeader(leaves[i].base, root.charset, options);
             part.location = ResolvedLocation(DecodeHeader(rawLocations[i], root.charset, options), base);
             if (int(i) != archive.root && IsPageType(part.mimeType))
-                part.charset = PageCharset(part.charset, part.data);
+                part.charset = PageCharset(part.charset, part.data.Decoded());
         }
         // What a damaged archive still holds may be a page cut short before its text.
         if (!repairs_.isEmpty() && IsPageType(root.mimeType) && !HasVisibleContent(page, root.charset))
@@ -638,7 +642,9 @@ ParseResult ParseArchiveDescriptor(int fd)
     return ReadAndParse(fd, size);
 }
 
-ParseResult LoadArchiveFile(const QString &path)
+namespace {
+
+ParseResult ReadArchiveFile(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     // Non-blocking, so that a pipe put in the page's place cannot hang us.
@@ -663,6 +669,33 @@ ParseResult LoadArchiveFile(const QString &path)
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return ReadAndParse(fd, info.st_size, true);
+}
+
+const char *KindName(ArchiveError::Kind kind)
+{
+    static constexpr const char *kNames[] = {"missing",        "not a file",     "unreadable", "empty",    "too large",
+                                             "too many parts", "not an archive", "no parts",   "no page",  "empty page",
+                                             "too complex",    "too deep",       "too slow",   "abandoned"};
+    return size_t(kind) < std::size(kNames) ? kNames[kind] : "?";
+}
+
+} // namespace
+
+ParseResult LoadArchiveFile(const QString &path)
+{
+    ParseResult result = ReadArchiveFile(path);
+    if (!ArchiveLog().isInfoEnabled())
+        return result;
+    if (!result) {
+        qCInfo(ArchiveLog).noquote() << path << "refused:" << KindName(result.error().kind) << result.error().detail;
+        return result;
+    }
+    const MhtArchive &archive = result.value();
+    qCInfo(ArchiveLog).noquote() << path << "read:" << archive.parts.size() << "parts, the page at"
+                                 << archive.parts[size_t(archive.root)].location;
+    for (const QString &repair : archive.repairs)
+        qCInfo(ArchiveLog).noquote() << path << "repaired:" << repair;
+    return result;
 }
 
 } // namespace browser

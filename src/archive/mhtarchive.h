@@ -52,7 +52,10 @@ struct ArchiveError {
     QString detail;
 };
 
-using ParseResult = support::Expected<MhtArchive, ArchiveError>;
+// What the archive layer returns: a value, or the ArchiveError saying why not.
+template <class T>
+using ArchiveResult = support::Expected<T, ArchiveError>;
+using ParseResult = ArchiveResult<MhtArchive>;
 
 // The failure side of any result that carries an ArchiveError.
 inline support::Unexpected<ArchiveError> Failed(ArchiveError::Kind kind, QString detail = QString())

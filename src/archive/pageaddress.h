@@ -46,6 +46,8 @@ public:
     static QString PathInArchive(const QUrl &url);
     // The encoded path and query of any address, "/" for an empty path.
     static QString PathAndQuery(const QUrl &url);
+    // The page any address shows, without the place in it (#fragment).
+    static QUrl PageOf(const QUrl &url) { return url.adjusted(QUrl::RemoveFragment); }
 
     // Paths inside an archive for parts its own locations cannot name.
     static QString DuplicatePath(int part, const QString &path);

@@ -136,12 +136,13 @@ QString HtmlToText(const QString &html)
     return text;
 }
 
-PageTextOrError PageTextOf(const MhtArchive &archive)
+ArchiveResult<QString> PageTextOf(const MhtArchive &archive)
 {
     if (archive.root < 0 || size_t(archive.root) >= archive.parts.size())
         return Failed(ArchiveError::NoPage);
     const MhtPart &root = archive.parts[size_t(archive.root)];
-    return HtmlToText(DecodeText(root.data, PageCharset(root.charset, root.data)));
+    const QByteArray page = root.data.Decoded();
+    return HtmlToText(DecodeText(page, PageCharset(root.charset, page)));
 }
 
 } // namespace browser

@@ -13,7 +13,6 @@ namespace browser {
 QString HtmlToText(const QString &html);
 
 // The visible text of an archive's page, decoded in the page's own charset.
-using PageTextOrError = support::Expected<QString, ArchiveError>;
-PageTextOrError PageTextOf(const MhtArchive &archive);
+ArchiveResult<QString> PageTextOf(const MhtArchive &archive);
 
 } // namespace browser

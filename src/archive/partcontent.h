@@ -37,9 +37,10 @@ public:
     // The decoded bytes: the kept ones, or decoded anew (not kept: the
     // engine holds what it has loaded, and keeping them would double the
     // memory of a big archive). Safe from any thread at once. A part its
-    // file no longer holds whole gives what is left of it.
+    // file no longer holds whole gives what is left of it. Costly for a
+    // part not kept (it may read the archive's file): never on the
+    // user-interface thread.
     QByteArray Decoded() const;
-    operator QByteArray() const { return Decoded(); } // NOLINT: a part reads as its bytes
     // The first `most` decoded bytes (all when the part has fewer), decoding little more than it takes.
     QByteArray DecodedStart(qsizetype most) const;
 

@@ -21,13 +21,13 @@ namespace {
 
 const QEvent::Type kStopRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
 
+} // namespace
+
 bool IsHeadlessPlatform()
 {
     const QString name = QGuiApplication::platformName();
     return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
 }
-
-} // namespace
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -63,10 +63,14 @@ void TApplication::RegisterForm(TForm *form, std::function<void()> resetRef)
     forms_.push_back({form, std::move(resetRef)});
     if (!mainForm_) {
         mainForm_ = form;
-        // The program's one task-bar button carries the application title;
-        // task bars show a window's icon name where it has one.
+        // The program's one task-bar button carries the application title:
+        // task bars show a window's icon name (icewm) or the name it shows
+        // (_NET_WM_NAME: fluxbox, and the managers' window lists); its
+        // caption stays the window's own text (WM_NAME), drawn only in its
+        // skinned title bar.
         form->setWindowIconText(title_);
         form->winId(); // the main window gets its native window at once, hidden
+        native::SetShownName(form->windowHandle(), title_);
     }
 }
 
@@ -137,8 +141,21 @@ int TApplication::Execute(const std::function<void()> &startup)
         ReportStartupFailure(QStringLiteral("Exception"), 0, QString());
         exitCode_ = 1;
     }
+    if (lateFailure_) {
+        for (auto &owned : forms_)
+            owned.form->hide();
+        ReportStartupFailure(lateFailure_->first, 0, lateFailure_->second);
+        exitCode_ = 1;
+    }
     RunEndSteps();
     return exitCode_;
+}
+
+void TApplication::FailStartup(const QString &kind, const QString &message)
+{
+    if (!lateFailure_)
+        lateFailure_.emplace(kind, message);
+    Terminate();
 }
 
 void TApplication::ReportStartupFailure(const QString &kind, quintptr address, const QString &message)
@@ -250,22 +267,53 @@ bool TApplication::event(QEvent *event)
     return QApplication::event(event);
 }
 
+void TApplication::KeepModalInFront(TForm *blocked, bool replaced)
+{
+    // A blocked window that got a new native window (a web view asks for
+    // one) would otherwise cover the modal one, take the focus from it, and
+    // leave it linked to the native window that is gone.
+    QPointer<TForm> modal = modalForms_.back();
+    const bool modalActive = modal->isActiveWindow();
+    if (replaced) {
+        // Before the new native window maps: neither over the modal window
+        // (a click then would hit the blocked one) nor taking the focus.
+        native::StackBelow(blocked->windowHandle(), modal->windowHandle());
+        blocked->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+    QTimer::singleShot(0, this, [this, modal, blocked = QPointer<TForm>(blocked), replaced, modalActive] {
+        if (replaced && blocked && !(waitingForRestore_ && blocked == mainForm_))
+            blocked->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        if (!modal || !modal->isVisible())
+            return;
+        if (replaced && blocked && blocked == mainForm_)
+            native::RelinkTransient(modal->windowHandle(), blocked->windowHandle());
+        modal->raise();
+        if (replaced && modalActive)
+            modal->activateWindow();
+    });
+}
+
 bool TApplication::eventFilter(QObject *watched, QEvent *event)
 {
     auto *form = qobject_cast<TForm *>(watched);
     if (!form || !form->isWindow())
         return QApplication::eventFilter(watched, event);
     if ((event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) && !modalForms_.empty() &&
-        modalForms_.back() != form) {
-        // A blocked window that got a new native window (a web view asks for
-        // one) would otherwise cover the modal one.
-        QPointer<TForm> modal = modalForms_.back();
-        QTimer::singleShot(0, this, [modal] {
-            if (modal && modal->isVisible())
-                modal->raise();
-        });
-    }
+        modalForms_.back() != form)
+        KeepModalInFront(form, event->type() == QEvent::WinIdChange);
     switch (event->type()) {
+    case QEvent::WindowTitleChange:
+    case QEvent::WinIdChange:
+        // Qt writes the caption as the shown name too, on a new native
+        // window only after this event: the application title goes over it
+        // once Qt is done.
+        if (form == mainForm_) {
+            QTimer::singleShot(0, form, [this, form] {
+                if (form->windowHandle())
+                    native::SetShownName(form->windowHandle(), title_);
+            });
+        }
+        break;
     case QEvent::WindowActivate:
         // A window blocked by a modal display cannot take the focus, nor can
         // one hidden again before the window manager's word of its activation

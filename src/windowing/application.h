@@ -9,6 +9,8 @@
 #include <exception>
 #include <functional>
 #include <new>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace windowing {
@@ -54,6 +56,9 @@ public:
     // a start-up failure shows its box and gives exit code 1. The end steps
     // run in either case.
     int Execute(const std::function<void()> &startup);
+    // A start-up step that fails once the loop runs (the web engine's start):
+    // every loop ends, and Execute reports it as a start-up failure.
+    void FailStartup(const QString &kind, const QString &message);
     void RunEndSteps();
 
     void HandleException(const std::exception &e);
@@ -85,6 +90,7 @@ private:
     void FormDestroyed(TForm *form);
     void ShowMainForm();
     void ReportStartupFailure(const QString &kind, quintptr address, const QString &message);
+    void KeepModalInFront(TForm *blocked, bool replaced);
 
     struct OwnedForm {
         TForm *form;
@@ -98,6 +104,7 @@ private:
     bool stopRequested_ = false; // a quit request is on its way
     bool endStepsDone_ = false;
     int exitCode_ = 0;
+    std::optional<std::pair<QString, QString>> lateFailure_; // kind and message
     TShowCommand showCommand_ = TShowCommand::Normal;
     bool waitingForRestore_ = false;
     std::vector<OwnedForm> forms_;
@@ -107,6 +114,9 @@ private:
     std::vector<TForm *> focusStack_;
     std::vector<TForm *> modalForms_;
 };
+
+// A platform that shows nothing (tests): no boxes, no GL.
+bool IsHeadlessPlatform();
 
 // Runs one handler of a window definition. What it throws is reported in the
 // application's error box here, at the handler's edge: it must not unwind

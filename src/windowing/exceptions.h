@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 #include <string>
 
 namespace windowing {
@@ -42,5 +43,15 @@ public:
 QString MessageOf(const std::exception &e);
 QString ClassNameOf(const std::exception &e);
 quintptr AddressOf(const std::exception &e);
+
+// Runs `operation` and discards what it raises: Back and Forward with no
+// entry to move to, which the program shows no box for.
+inline void Discarding(const std::function<void()> &operation)
+{
+    try {
+        operation();
+    } catch (...) {
+    }
+}
 
 } // namespace windowing

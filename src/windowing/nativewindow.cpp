@@ -495,3 +495,46 @@ void SetShownName(QWindow *window, const QString &name)
 }
 
 } // namespace windowing::native
+
+namespace windowing::native {
+
+void RelinkTransient(QWindow *window, QWindow *parent)
+{
+    if (!window || !parent)
+        return;
+    window->setTransientParent(parent);
+    xcb_connection_t *c = Connection();
+    if (!c || !window->handle() || !parent->handle())
+        return;
+    // Qt writes the link only when it maps the window.
+    const auto owner = xcb_window_t(parent->winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                        XCB_ATOM_WINDOW, 32, 1, &owner);
+    xcb_flush(c);
+}
+
+} // namespace windowing::native
+
+namespace windowing::native {
+
+void StackBelow(QWindow *window, QWindow *above)
+{
+    xcb_connection_t *c = Connection();
+    if (!c || !window || !above || !window->handle() || !above->handle())
+        return;
+    const auto id = xcb_window_t(window->winId());
+    const auto sibling = xcb_window_t(above->winId());
+    // Only between windows of the root itself: a manager's frame holds the
+    // window otherwise, and the manager keeps a transient above its owner.
+    const xcb_window_t root = Root(c);
+    for (const xcb_window_t of : {id, sibling}) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, of), nullptr), &std::free);
+        if (!tree || tree->parent != root)
+            return;
+    }
+    const uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
+    xcb_configure_window(c, id, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    xcb_flush(c);
+}
+
+} // namespace windowing::native

@@ -75,4 +75,12 @@ void SkipTaskbar(QWindow *window);
 // of the window's title, which writes both.
 void SetShownName(QWindow *window, const QString &name);
 
+// Links a shown window to `parent` again, for the window manager as well:
+// a parent whose native window was replaced leaves the link on the old one.
+void RelinkTransient(QWindow *window, QWindow *parent);
+
+// Puts `window` just under `above` where no window manager stacks them:
+// a native window made anew would map over every other.
+void StackBelow(QWindow *window, QWindow *above);
+
 } // namespace windowing::native

@@ -10,6 +10,7 @@
 #include "windowing/accesskeys.h"
 #include "windowing/application.h"
 
+#include "support/linkedbrowser.h"
 #include "support/boxcloser.h"
 #include "support/fixturecourse.h"
 #include "support/loaduntil.h"
@@ -79,7 +80,7 @@ class MainWindowTest : public QObject {
     QTemporaryDir course_;
     QString startDir_;
 
-    QWebEngineView *View() { return Form1->WebBrowser1->View(); }
+    QWebEngineView *View() { return ReaderOf(Form1->WebBrowser1)->View(); }
 
     // Runs a command and waits until its page has loaded.
     bool LoadBy(const std::function<void()> &command)
@@ -240,7 +241,7 @@ private slots:
     void pageMenuFollowsTheHistory()
     {
         auto enabled = [this] {
-            QMenu *menu = browser::CreatePageContextMenu(Form1->WebBrowser1->Commands(), View());
+            QMenu *menu = browser::CreatePageContextMenu(ReaderOf(Form1->WebBrowser1)->Commands(), View());
             QMap<QString, bool> result;
             for (QAction *a : menu->actions())
                 result[a->text()] = a->isEnabled();
@@ -528,6 +529,7 @@ private slots:
 int main(int argc, char **argv)
 {
     app::PrepareProcess();
+    UseLinkedBrowser();
     qInstallMessageHandler(CollectBindingWarnings);
     windowing::TApplication application(argc, argv);
     application.CreateForm(Form1);

@@ -12,6 +12,7 @@
 #include "windowing/timage.h"
 #include "windowing/windowlesshost.h"
 
+#include "support/linkedbrowser.h"
 #include "support/boxcloser.h"
 #include "support/fixturecourse.h"
 #include "support/whentrue.h"
@@ -259,7 +260,7 @@ private slots:
         actions->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(calls.count(), 1);
         QCOMPARE(OpenPressed, 1);
-        QVERIFY(!Form2->isVisible());
+        QTRY_VERIFY(!Form2->isVisible());
         QVERIFY(!App()->Terminated());
         OpenPressed = 0;
     }
@@ -324,7 +325,8 @@ private slots:
         QTest::keyRelease(static_cast<QWidget *>(nullptr), k, m);
         QCOMPARE(calls.count(), handled ? 1 : 0);
         QCOMPARE(OpenPressed, handled ? 1 : 0);
-        QCOMPARE(Form2->isVisible(), !handled);
+        // Used, it goes once the page view is in the main window.
+        QTRY_COMPARE(Form2->isVisible(), !handled);
         QVERIFY(!App()->Terminated());
         QCOMPARE(Form2->SpeedButton1->CurrentState(), windowing::TSpeedButton::Up);
         OpenPressed = 0;
@@ -359,11 +361,11 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), Form1);
         QCOMPARE(Form2->geometry(), QRect(101, 74, 835, 610));
         // The introduction opens.
-        QTRY_COMPARE(browser::PageAddress::TokenOf(Form1->WebBrowser1->View()->url()),
+        QTRY_COMPARE(browser::PageAddress::TokenOf(ReaderOf(Form1->WebBrowser1)->View()->url()),
                      browser::ArchiveRegistry::TokenFor(app::PagePath(1)));
         // Opened ahead behind the title window and again after it: one entry.
-        QTRY_VERIFY(!Form1->WebBrowser1->View()->page()->isLoading());
-        QCOMPARE(Form1->WebBrowser1->View()->history()->count(), 1);
+        QTRY_VERIFY(!ReaderOf(Form1->WebBrowser1)->View()->page()->isLoading());
+        QCOMPARE(ReaderOf(Form1->WebBrowser1)->View()->history()->count(), 1);
         // Coming back to the main window never shows the splash again.
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(Form1, &activate);
@@ -386,7 +388,7 @@ private slots:
         QTRY_VERIFY(App()->Terminated()); // the next loop takes the quit request
         QVERIFY(Form1->isVisible());
         // The introduction was still asked for.
-        QTRY_COMPARE(browser::PageAddress::TokenOf(Form1->WebBrowser1->View()->url()),
+        QTRY_COMPARE(browser::PageAddress::TokenOf(ReaderOf(Form1->WebBrowser1)->View()->url()),
                      browser::ArchiveRegistry::TokenFor(app::PagePath(1)));
     }
 
@@ -430,7 +432,7 @@ private slots:
         QCOMPARE(OpenPressed, opens ? 1 : 0);
         if (opens) {
             QVERIFY(!App()->Terminated());
-            QTRY_COMPARE(browser::PageAddress::TokenOf(Form1->WebBrowser1->View()->url()),
+            QTRY_COMPARE(browser::PageAddress::TokenOf(ReaderOf(Form1->WebBrowser1)->View()->url()),
                          browser::ArchiveRegistry::TokenFor(app::PagePath(1)));
         } else {
             QTRY_VERIFY(App()->Terminated());
@@ -486,6 +488,7 @@ private slots:
 int main(int argc, char **argv)
 {
     app::PrepareProcess();
+    UseLinkedBrowser();
     TApplication application(argc, argv);
     application.CreateForm(Form1);
     application.CreateForm(Form2);

@@ -554,7 +554,7 @@ private slots:
         const ParseResult result = ParseArchive(bytes);
         if (kind < 0) {
             QVERIFY2(result, result ? "" : qPrintable(DescribeArchiveError("/c/Data/Стр.mht", result.error())));
-            QVERIFY(QByteArray(result.value().parts[size_t(result.value().root)].data).contains("<p>"));
+            QVERIFY(result.value().parts[size_t(result.value().root)].data.Decoded().contains("<p>"));
             return;
         }
         QVERIFY(!result);

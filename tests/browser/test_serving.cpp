@@ -5,6 +5,7 @@
 #include "archive/mhtarchive.h"
 #include "archive/partindex.h"
 #include "browser/serving/referencerewriter.h"
+#include "browser/serving/referenceverdict.h"
 
 #include "mimebuilder.h"
 
@@ -15,6 +16,9 @@
 #include <atomic>
 
 using namespace browser;
+
+Q_DECLARE_METATYPE(browser::Asked)
+Q_DECLARE_METATYPE(browser::ReferenceVerdict::Kind)
 
 namespace {
 
@@ -84,6 +88,58 @@ bool Replace(const QString &path, const QByteArray &bytes, bool rename)
         return Write(path, bytes);
     return Write(path + ".new", bytes) && QFile::remove(path) && QFile::rename(path + ".new", path);
 }
+
+// A page, a picture, a document the view cannot show, a part known by its
+// Content-ID, and a sibling page: what a page's references lead to.
+QByteArray JudgedArchive()
+{
+    return Mime(Related(), "b",
+                {{"Content-Location: http://localhost/lab/page.html\nContent-Type: text/html", "<p>page</p>"},
+                 {"Content-Location: http://localhost/lab/a.png\nContent-Type: image/png", "A"},
+                 {"Content-Location: http://localhost/lab/doc.pdf\nContent-Type: application/pdf", "%PDF"},
+                 {"Content-ID: <c@x>\nContent-Type: image/png", "C"}});
+}
+
+// Bytes that count how often a part is read from them.
+class CountingSource : public PartSource {
+public:
+    explicit CountingSource(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    QByteArray Span(qsizetype begin, qsizetype length) const override
+    {
+        ++reads;
+        return bytes_.mid(begin, length);
+    }
+    mutable std::atomic<int> reads = 0;
+
+private:
+    QByteArray bytes_;
+};
+
+// Hands out one archive built in code, as parsed and current.
+class OneArchiveStore : public ArchiveStore {
+public:
+    explicit OneArchiveStore(std::shared_ptr<const ParsedArchive> parsed) : parsed_(std::move(parsed)) {}
+    ArchiveOrError Load(const QString &) override { return parsed_; }
+    std::shared_ptr<const ParsedArchive> Peek(const QString &) override { return parsed_; }
+
+private:
+    std::shared_ptr<const ParsedArchive> parsed_;
+};
+
+// Collects what is logged under the categories starting with `prefix`.
+struct LogCatcher {
+    static inline QStringList lines;
+    static inline QtMessageHandler previous = nullptr;
+    explicit LogCatcher() { previous = qInstallMessageHandler(&Catch); }
+    ~LogCatcher() { qInstallMessageHandler(previous); }
+    static void Catch(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (QByteArray(context.category).startsWith("textbook."))
+            lines << QString::fromLatin1(context.category) + ": " + message;
+        else if (previous)
+            previous(type, context, message);
+    }
+};
 
 } // namespace
 
@@ -636,7 +692,7 @@ private slots:
         cache.BeginCommand();
         QCOMPARE(cache.Peek(path), nullptr);
         const auto second = cache.Load(path).value();
-        QCOMPARE(second->archive.parts[0].data, QByteArray("<p>BBBB</p>"));
+        QCOMPARE(second->archive.parts[0].data.Decoded(), QByteArray("<p>BBBB</p>"));
         // Its pages get addresses of their own, never those of the file before.
         QVERIFY(!second->version.isEmpty());
         QVERIFY(second->version != first->version);
@@ -783,6 +839,171 @@ private slots:
         QCOMPARE(cache.Peek(dir.path() + "/a.mht"), nullptr);
         QCOMPARE(cache.Peek(dir.path() + "/b.mht"), nullptr);
         QVERIFY(cache.Peek(dir.path() + "/c.mht"));
+    }
+
+    // One verdict for every reference a page makes, however it reaches us;
+    // a redirect's target asked again is served as it is (the engine
+    // redirecting its own redirect crashed it).
+    void oneVerdictForEveryReference_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<Asked>("asked");
+        QTest::addColumn<ReferenceVerdict::Kind>("kind");
+        QTest::addColumn<QString>("leadsTo"); // the bytes served there, or "missing", "sibling"; for Blocked "outside"
+        const auto row = [](const char *name, const char *reference, Asked asked, ReferenceVerdict::Kind kind,
+                            const char *leadsTo = "") {
+            QTest::newRow(name) << QString(reference) << asked << kind << QString(leadsTo);
+        };
+        using V = ReferenceVerdict;
+        row("request: its own part", "a.png", Asked::Request, V::AsIs);
+        row("request: part by its saved address", "http://localhost/lab/a.png", Asked::Request, V::Redirected, "A");
+        row("request: part by Content-ID", "cid:c@x", Asked::Request, V::Redirected, "C");
+        row("request: root-relative", "/lab/a.png", Asked::Request, V::Redirected, "A");
+        row("request: inline", "data:image/png;base64,AA==", Asked::Request, V::AsIs);
+        row("request: the network", "http://example.com/x.png", Asked::Request, V::Blocked, "outside");
+        row("request: unknown Content-ID", "cid:none@x", Asked::Request, V::Blocked, "outside");
+        row("request: other scheme", "ftp://localhost/lab/a.png", Asked::Request, V::Blocked, "outside");
+        row("request: a document as a part", "doc.pdf", Asked::Request, V::AsIs);
+        row("page: its own part", "a.png", Asked::Page, V::AsIs);
+        row("page: part not held", "none.html", Asked::Page, V::Redirected, "missing");
+        row("page: root-relative", "/lab/a.png", Asked::Page, V::Redirected, "A");
+        row("page: a document the view would download", "doc.pdf", Asked::Page, V::Blocked);
+        row("page: sibling page", "file:///C:/site/two.mht", Asked::Page, V::Redirected, "sibling");
+        row("page: the network", "https://example.com/", Asked::Page, V::Blocked, "outside");
+        row("page: inline", "data:text/html,x", Asked::Page, V::Blocked);
+        row("page: by Content-ID", "cid:c@x", Asked::Page, V::AsIs);
+        row("page: blank", "about:blank", Asked::Page, V::AsIs);
+        row("frame: part not held", "none.html", Asked::Frame, V::AsIs);
+        row("frame: a document the view would download", "doc.pdf", Asked::Frame, V::Blocked);
+        row("frame: inline", "data:text/html,x", Asked::Frame, V::AsIs);
+        row("frame: part by its saved address", "http://localhost/lab/a.png", Asked::Frame, V::Redirected, "A");
+    }
+    void oneVerdictForEveryReference()
+    {
+        QFETCH(QString, reference);
+        QFETCH(Asked, asked);
+        QFETCH(ReferenceVerdict::Kind, kind);
+        QFETCH(QString, leadsTo);
+        ServedFolder folder;
+        QVERIFY(folder.Write("one.mht", JudgedArchive()));
+        QVERIFY(folder.Write("two.mht", JudgedArchive()));
+        const QUrl page = folder.server.Serve(folder.PageUrl("one.mht")).target;
+        const QUrl url = page.resolved(QUrl(reference));
+
+        const ReferenceVerdict verdict = Judge(folder.server, url, page, asked);
+        QCOMPARE(verdict.kind, kind);
+        if (kind == ReferenceVerdict::Blocked) {
+            QVERIFY(!verdict.reason.isEmpty());
+            QCOMPARE(verdict.outside, leadsTo == "outside");
+            return;
+        }
+        if (kind == ReferenceVerdict::AsIs)
+            return;
+        if (leadsTo == "missing")
+            QVERIFY(PageAddress::IsMissingPage(verdict.target));
+        else if (leadsTo == "sibling")
+            QCOMPARE(verdict.target, folder.PageUrl("two.mht"));
+        else
+            QCOMPARE(folder.server.Serve(verdict.target).data, leadsTo.toLatin1());
+        for (const Asked again : {Asked::Request, Asked::Frame, Asked::Page})
+            QCOMPARE(Judge(folder.server, verdict.target, page, again).kind, ReferenceVerdict::AsIs);
+    }
+
+    // Before the archive is parsed a reference is sent on to be resolved by
+    // a request that may parse; that request is not redirected again.
+    void verdictBeforeParsing()
+    {
+        ServedFolder folder;
+        QVERIFY(folder.Write("one.mht", JudgedArchive()));
+        const QUrl page = folder.PageUrl("one.mht").resolved(QUrl("lab/page.html"));
+        for (const char *reference : {"http://localhost/lab/a.png", "http://example.com/x.png", "cid:c@x"}) {
+            const ReferenceVerdict verdict = Judge(folder.server, QUrl(reference), page, Asked::Request);
+            QCOMPARE(verdict.kind, ReferenceVerdict::Redirected);
+            QVERIFY(PageAddress::DeferredReference(PageAddress::PathInArchive(verdict.target)));
+            QCOMPARE(Judge(folder.server, verdict.target, page, Asked::Request).kind, ReferenceVerdict::AsIs);
+        }
+    }
+
+    // What the user-interface thread is answered with comes from what is
+    // decoded already: a part still encoded is not read to answer at once,
+    // nor to learn that another is missing.
+    void answeredAtOnceOnlyFromWhatIsDecoded()
+    {
+        const QByteArray picture = "picture bytes";
+        auto source = std::make_shared<CountingSource>(picture.toBase64());
+        MhtArchive archive;
+        archive.root = 0;
+        archive.parts.push_back({"text/html",
+                                 "utf-8",
+                                 "http://localhost/lab/page.html",
+                                 {},
+                                 PartContent(QByteArray("<img src=\"a.png\">"))});
+        archive.parts.push_back({"image/png",
+                                 {},
+                                 "http://localhost/lab/a.png",
+                                 {},
+                                 PartContent(source, 0, source->Span(0, 100).size(), PartContent::Encoding::Base64)});
+        source->reads = 0;
+        OneArchiveStore store(MakeParsedArchive("/nowhere/one.mht", std::move(archive), "v1"));
+        ArchiveRegistry registry;
+        ArchiveServer server(registry, store);
+
+        const std::optional<ServeDecision> opened = server.TryServe(registry.PageUrl("/nowhere/one.mht"));
+        QVERIFY(opened);
+        QCOMPARE(opened->kind, ServeDecision::Redirect);
+        const QUrl page = opened->target;
+        const std::optional<ServeDecision> html = server.TryServe(page);
+        QVERIFY(html);
+        QCOMPARE(html->kind, ServeDecision::Content);
+        QVERIFY(html->data.contains("a.png"));
+        const QUrl pictureUrl = page.resolved(QUrl("a.png"));
+        const QUrl missing = page.resolved(QUrl("none.png"));
+        QCOMPARE(server.TryServe(pictureUrl), std::nullopt);
+        QVERIFY(server.TryServe(missing));
+        QCOMPARE(server.TryServe(missing)->kind, ServeDecision::NotFound);
+        QVERIFY(server.MissingNow(missing));
+        QVERIFY(!server.MissingNow(pictureUrl));
+        QCOMPARE(Judge(server, pictureUrl, page, Asked::Page).kind, ReferenceVerdict::AsIs);
+        QCOMPARE(Judge(server, missing, page, Asked::Page).kind, ReferenceVerdict::Redirected);
+        QCOMPARE(source->reads.load(), 0);
+
+        // Off that thread the part is decoded.
+        const ServeDecision served = server.ServeOffThread(pictureUrl);
+        QCOMPARE(served.kind, ServeDecision::Content);
+        QCOMPARE(served.data, picture);
+        QVERIFY(source->reads > 0);
+    }
+
+    // A teacher can learn why a request was refused: its reason is logged
+    // when the category is turned on, and nothing is said by default.
+    void blockedRequestsSayWhy()
+    {
+        ServedFolder folder;
+        QVERIFY(folder.Write("one.mht", JudgedArchive()));
+        const QUrl page = folder.server.Serve(folder.PageUrl("one.mht")).target;
+        const QUrl elsewhere("http://example.com/x.png");
+        LogCatcher log;
+        LogCatcher::lines.clear();
+        const auto judge = [&] {
+            QCOMPARE(Judge(folder.server, elsewhere, page, Asked::Request).kind, ReferenceVerdict::Blocked);
+            QCOMPARE(Judge(folder.server, page.resolved(QUrl("a.png")), page, Asked::Request).kind,
+                     ReferenceVerdict::AsIs);
+        };
+        judge();
+        QCOMPARE(LogCatcher::lines, QStringList());
+
+        QLoggingCategory::setFilterRules("textbook.serving.blocked=true");
+        judge();
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(LogCatcher::lines.size(), 1);
+        QVERIFY2(LogCatcher::lines[0].startsWith("textbook.serving.blocked: blocked request " + elsewhere.toString()),
+                 qPrintable(LogCatcher::lines[0]));
+        QVERIFY2(LogCatcher::lines[0].endsWith("neither a part of one.mht nor a page beside it"),
+                 qPrintable(LogCatcher::lines[0]));
+
+        LogCatcher::lines.clear();
+        judge();
+        QCOMPARE(LogCatcher::lines, QStringList());
     }
 };
 

@@ -10,11 +10,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+MULTIARCH=$(gcc -print-multiarch)
 
 expected_files() { # PREFIX
   local p=$1
   echo "$p/bin/textbook" "$p/bin/textbook-course" \
        "$p/libexec/textbook/textbook-check" "$p/libexec/textbook/textbook-refusal" \
+       "$p/lib/$MULTIARCH/textbook/libtextbook-browser.so" \
        "$p/share/applications/textbook.desktop" \
        "$p/share/metainfo/example.textbook.reader.metainfo.xml" \
        "$p/share/man/man1/textbook.1.gz" "$p/share/man/man1/textbook-course.1.gz" \
@@ -58,17 +60,25 @@ startup_class=$(sed -n 's/^StartupWMClass=//p' "$work/stage/share/applications/t
 # On a session bus of its own and with a home of its own, as write_nothing.sh
 # runs it: nothing is started on demand or left behind for the machine's user.
 mkdir -p "$work/home"
-wm_class=$(cd "$work/stage/share/textbook/course" && export HOME=$work/home &&
+wm_class=$(cd "$work/stage/share/textbook/course" && export HOME=$work/home && unset TEXTBOOK_BROWSER_MODULE &&
   timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- sh -c '
     "$1" >/dev/null 2>&1 & pid=$!
     w=$(timeout 60 xdotool search --sync --onlyvisible --classname textbook | head -n 1)
     [ -z "$w" ] || xprop -id "$w" WM_CLASS
-    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; true' sh "$work/stage/bin/textbook") || true
+    # The browser module, found beside the installed program and loaded.
+    for _ in $(seq 300); do grep -qF "$2" /proc/$pid/maps 2>/dev/null && { echo "module loaded"; break; }; sleep 0.1; done
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; true' sh "$work/stage/bin/textbook" \
+    "$work/stage/lib/$MULTIARCH/textbook/libtextbook-browser.so") || true
 case "$wm_class" in
-  *", \"$startup_class\"") ;;
+  *", \"$startup_class\""*) ;;
   *) fail "StartupWMClass=$startup_class, but the installed program's window has ${wm_class:-no WM_CLASS}" ;;
 esac
 echo "ok   StartupWMClass=$startup_class is the class of the program's windows"
+case "$wm_class" in
+  *"module loaded") ;;
+  *) fail "the installed program did not load its browser module from lib/$MULTIARCH/textbook" ;;
+esac
+echo "ok   the installed program loads its browser module from lib/$MULTIARCH/textbook"
 
 # /usr, staged with DESTDIR as a package build does.
 DESTDIR="$work/dest" cmake --install "$build" --prefix /usr >/dev/null

@@ -13,6 +13,7 @@
 #include "windowing/application.h"
 #include "windowing/exceptions.h"
 
+#include "support/linkedbrowser.h"
 #include "support/fixturecourse.h"
 #include "support/splashdismisser.h"
 
@@ -229,6 +230,7 @@ private slots:
 int main(int argc, char **argv)
 {
     app::PrepareProcess();
+    UseLinkedBrowser();
     windowing::TApplication application(argc, argv);
     application.CreateForm(Form1);
     application.CreateForm(Form2);

@@ -8,6 +8,8 @@ if [ -z "${SMOKE_INNER:-}" ]; then
   # -noreset: the server outlives each of its clients, as a desktop session's
   # does; otherwise every xdotool that leaves resets it, refusing a program
   # that connects just then.
-  SMOKE_INNER=1 SMOKE_WORK=$work xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@" && exit 0 || exit $?
+  # SMOKE_DISPLAY: the first display number tried (xvfb-run's own otherwise).
+  SMOKE_INNER=1 SMOKE_WORK=$work xvfb-run -a ${SMOKE_DISPLAY:+-n "$SMOKE_DISPLAY"} \
+    -s "-screen 0 1280x1024x24 -noreset" "$0" "$@" && exit 0 || exit $?
 fi
 cd "$SMOKE_WORK"

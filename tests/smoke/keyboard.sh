@@ -46,11 +46,16 @@ start() {
 # The title window: its own text, the name shown for it, and the hints
 # that keep it out of the task bar, above the main window.
 start
-main=$("$wait_mapped" 'Электронный учебник' 5000) || fail "no main window"
-props=$(xprop -id "$splash" WM_NAME _NET_WM_NAME _NET_WM_ICON_NAME _NET_WM_STATE WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE)
+# The main window gets a new native window once, behind the title window,
+# when the page view joins it: the title window's link follows it.
+linked() {
+  main=$("$wait_mapped" 'Электронный учебник' 5000) &&
+    [ "$(xprop -id "$splash" WM_TRANSIENT_FOR | awk '{ print $NF }')" = "$(printf 0x%x "$main")" ]
+}
+until_long linked || fail "the title window is not linked to the main window: $(xprop -id "$splash" WM_TRANSIENT_FOR)"
+props=$(xprop -id "$splash" WM_NAME _NET_WM_NAME _NET_WM_ICON_NAME _NET_WM_STATE _NET_WM_WINDOW_TYPE)
 for want in '^WM_NAME\([A-Z0-9_]+\) = "Form2"$' '^_NET_WM_NAME\(UTF8_STRING\) = "Textbook"$' \
-  '^_NET_WM_ICON_NAME\(UTF8_STRING\) = "Textbook"$' '^_NET_WM_STATE\(ATOM\) = .*_NET_WM_STATE_SKIP_TASKBAR' \
-  "^WM_TRANSIENT_FOR\\(WINDOW\\): window id # $(printf 0x%x "$main")$"; do
+  '^_NET_WM_ICON_NAME\(UTF8_STRING\) = "Textbook"$' '^_NET_WM_STATE\(ATOM\) = .*_NET_WM_STATE_SKIP_TASKBAR'; do
   grep -qE "$want" <<<"$props" || fail "the title window lacks $want: $props"
 done
 if [ "$mode" = wm ]; then
@@ -61,7 +66,7 @@ fi
 import -window root "$shots/keyboard-splash-$mode.png"
 xdotool key Return
 until_long gone Form2 || fail "Enter on Открыть! left the title window up"
-"$wait_mapped" 'Электронный учебник' 5000 >/dev/null || fail "no main window after Enter"
+main=$("$wait_mapped" 'Электронный учебник' 5000) || fail "no main window after Enter"
 say "the title window is Form2 shown as Textbook, out of the task bar, over the main window; Enter opens the reader"
 
 # The toolbar from the page: Shift+Tab from the page's start goes to its

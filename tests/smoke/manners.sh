@@ -124,12 +124,27 @@ case "$(xprop -id "$splash" _NET_WM_STATE)" in
 esac
 # Held above the main window it blocks (a window manager that activates the
 # main window late raised it over the title window, and a click was lost).
-owner=$(xprop -id "$splash" WM_TRANSIENT_FOR | awk '{ print $NF }')
-[ "$owner" = "$(printf 0x%x "$first_id")" ] ||
-  fail "the title window is not held above the main window: WM_TRANSIENT_FOR $owner, main $(printf 0x%x "$first_id")"
+# The main window gets a new native window once, behind the title window,
+# when the page view joins it: the link follows it.
+linked() {
+  main=$("$wait_mapped" 'Электронный учебник' 5000) &&
+    [ "$(xprop -id "$splash" WM_TRANSIENT_FOR | awk '{ print $NF }')" = "$(printf 0x%x "$main")" ]
+}
+until_long linked ||
+  fail "the title window is not held above the main window: $(xprop -id "$splash" WM_TRANSIENT_FOR), main $main (first $first_id)"
 xdotool mousemove 497 498 click 1
 until_long gone Form2 || fail "the title window stayed"
-main=$first_id
+main=$("$wait_mapped" 'Электронный учебник' 5000) || fail "no main window"
+shown_id=$main
+# The task bar's button shows the application title: the name the main
+# window shows and its icon name; its caption stays its own text, by which
+# it was found above.
+names=$(xprop -id "$main" _NET_WM_NAME _NET_WM_ICON_NAME)
+case "$names" in
+  *'_NET_WM_NAME(UTF8_STRING) = "Textbook"'*'_NET_WM_ICON_NAME(UTF8_STRING) = "Textbook"'*) ;;
+  *) fail "the main window shows another name than the application title: $names" ;;
+esac
+import -window root "$shots/task-bar-$mode.png"
 for w in $(search --classname textbook); do
   class=$(xprop -id "$w" WM_CLASS 2>/dev/null) || continue
   case "$class" in *'"textbook", "Textbook"') ;; *) fail "window $w: $class" ;; esac
@@ -276,12 +291,12 @@ read -r x y w h < <(geom); title_x=$((x + 300)); title_y=$((y + 16))
 # Закрыть, the last item, ends the program with code 0.
 xdotool mousemove "$title_x" "$title_y" click 3
 until_true 'popups_more "$menus"' || fail "no system menu for Закрыть"
-[ "$(search --name 'Электронный учебник' | sort -u)" = "$first_id" ] ||
-  fail "the main window's id changed: first $first_id, now $(search --name 'Электронный учебник')"
+[ "$(search --name 'Электронный учебник' | sort -u)" = "$shown_id" ] ||
+  fail "the main window's id changed: shown $shown_id, now $(search --name 'Электронный учебник')"
 xdotool key Up Return
 wait_exit "after Закрыть" 30
 [ "$rc" -eq 0 ] || fail "exit code $rc after Закрыть"
-say "Закрыть in the system menu ends with code 0; one window id ($first_id) from first map to exit"
+say "Закрыть in the system menu ends with code 0; one window id ($shown_id) from the title window's end to exit"
 
 # Alt+F4 on the main window.
 open_reader 200

@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -26,11 +27,30 @@ static int property_is(Display *d, Window w, Atom property, const char *name)
     return same;
 }
 
-/* Named NAME by _NET_WM_NAME (UTF-8) or by WM_NAME: a window may show
-   another name than its own text. */
+/* WM_NAME, whatever its encoding (compound text in most locales), as UTF-8,
+   equals NAME. */
+static int text_is(Display *d, Window w, const char *name)
+{
+    XTextProperty text;
+    char **list = NULL;
+    int count = 0, same = 0;
+    if (!XGetWMName(d, w, &text))
+        return 0;
+    if (Xutf8TextPropertyToTextList(d, &text, &list, &count) >= Success && count > 0 && list) {
+        same = strcmp(list[0], name) == 0;
+        XFreeStringList(list);
+    }
+    XFree(text.value);
+    return same;
+}
+
+/* Named NAME by _NET_WM_NAME (UTF-8) or by WM_NAME, its own text (as bytes:
+   a program in an ASCII locale stores UTF-8 there): the name a window shows
+   may be another (the main window shows the application title). */
 static int named(Display *d, Window w, const char *name)
 {
-    return property_is(d, w, XInternAtom(d, "_NET_WM_NAME", False), name) || property_is(d, w, XA_WM_NAME, name);
+    return property_is(d, w, XInternAtom(d, "_NET_WM_NAME", False), name) || property_is(d, w, XA_WM_NAME, name) ||
+           text_is(d, w, name);
 }
 
 static Window find(Display *d, Window w, const char *name)
@@ -65,6 +85,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: wait_mapped NAME TIMEOUT_MS\n");
         return 2;
     }
+    setlocale(LC_ALL, "C.UTF-8"); /* for the compound text of WM_NAME */
     Display *d = XOpenDisplay(NULL);
     if (!d)
         return 1;

@@ -11,7 +11,9 @@ namespace browser {
 
 namespace {
 
-// The engine prints one job at a time per view.
+// A print under way in any view of the program: one job at a time for the
+// whole run. User-interface thread only (PrintView and the engine's
+// notification that a print ended both run there), so it needs no lock.
 bool g_printing = false;
 
 } // namespace

@@ -16,7 +16,9 @@ constexpr std::array<double, 15> kLevels{0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 
                                          1.1,  1.25, 1.5, 1.75, 2.0,  2.5, 3.0};
 constexpr double kDefault = 1.0;
 
-double g_factor = kDefault; // the run's level, shared by every view
+// The run's level, shared by every view; user-interface thread only (keys,
+// the wheel and page loads set and read it there), so it needs no lock.
+double g_factor = kDefault;
 
 } // namespace
 

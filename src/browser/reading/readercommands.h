@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowing/exceptions.h"
+
 #include <QObject>
 
 #include <functional>
@@ -27,12 +29,7 @@ struct ReaderCommands {
 // is no error (as the toolbar buttons do).
 inline std::function<void()> IgnoringNoEntry(std::function<void()> move)
 {
-    return [move = std::move(move)] {
-        try {
-            move();
-        } catch (...) {
-        }
-    };
+    return [move = std::move(move)] { windowing::Discarding(move); };
 }
 
 } // namespace browser

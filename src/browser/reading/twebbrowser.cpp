@@ -15,8 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QOpenGLContext>
-#include <QOpenGLWidget>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -46,12 +44,10 @@ QUrl FinalAddress(const QUrl &pageUrl, const ServeDecision &decision)
     return decision.kind == ServeDecision::Redirect ? decision.target : pageUrl;
 }
 
-QUrl WithoutFragment(const QUrl &url) { return url.adjusted(QUrl::RemoveFragment); }
-
 // The page whatever state of its file it was read from.
 QUrl SamePage(const QUrl &url)
 {
-    const QUrl page = WithoutFragment(url);
+    const QUrl page = PageAddress::PageOf(url);
     return PageAddress::TokenOf(page).isEmpty() ? page : PageAddress::WithVersion(page, QString());
 }
 
@@ -61,32 +57,12 @@ TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent)
 {
     // The component cannot exist without its engine; say so at creation.
     BrowserEngine::CheckHelperProcess();
-    // On Linux the engine builds no accessibility tree of the page unless told
-    // before it starts; it is then built only while a screen reader listens.
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
-        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     // A thread each for a few commands at once: a command opening another
     // page never waits for the parse of an archive that is slow to read.
     resolver_.setMaxThreadCount(4);
-}
-
-void TWebBrowser::PrepareWindowSurface(QWidget *window)
-{
-    // A top level takes the surface kind its children ask for when its native
-    // window is made; the view asks for a GL surface, and adding it later
-    // re-creates the native window (a new window id, over the title window).
-    // A GL child present at creation settles the kind once. Where no GL
-    // context can be made the view draws in software and needs nothing.
-    if (!window || window->testAttribute(Qt::WA_WState_Created))
-        return;
-    if (QOpenGLContext probe; !probe.create())
-        return;
-    QOpenGLWidget settles(window);
-    settles.hide();
-    window->winId();
 }
 
 TWebBrowser::~TWebBrowser()

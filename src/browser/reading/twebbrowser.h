@@ -22,10 +22,10 @@ class FindBar;
 class LinkNotice;
 class PageZoom;
 
-// The page view of the main window: navigate, go back, go forward. A failed
-// operation raises EOleException; going past either end of the history is
-// such a failure. The web view itself is made on first need, so the window
-// can appear before the engine has started.
+// The reader's browser, inside the browser module: the view that the main
+// window's TWebBrowser (src/browserhost) shows. Navigate, go back, go
+// forward; a failed operation raises EOleException, and going past either
+// end of the history is such a failure. The web view is made on first need.
 //
 // What a reader expects of a page view comes with it: find in the page and
 // in the whole course, print, a context menu, one zoom level for the run,
@@ -61,10 +61,6 @@ public:
     // them; asked for at each whole-course search. A page chosen from its
     // results is opened by the window: CoursePageChosen.
     void SetCoursePages(std::function<QList<CoursePage>()> pages);
-
-    // Gives a top level that will hold a page view the native surface kind
-    // the view composes with, before that window is first created or shown.
-    static void PrepareWindowSurface(QWidget *window);
 
     // Creates the web view now (warm-up).
     void EnsureView();

@@ -118,17 +118,17 @@ std::optional<QUrl> ArchiveServer::SiblingPage(const QString &archivePath, const
     return std::nullopt;
 }
 
-ServeDecision ArchiveServer::Decide(const QUrl &url, const QString &archivePath, const ArchiveOrError &loaded)
+ArchiveServer::Route ArchiveServer::Decide(const QUrl &url, const QString &archivePath, const ArchiveOrError &loaded)
 {
     if (!loaded)
-        return OwnPage(ErrorPageHtml(archivePath, loaded.error()));
+        return {OwnPage(ErrorPageHtml(archivePath, loaded.error()))};
     const ParsedArchive &parsed = *loaded.value();
     const PartIndex &index = parsed.index;
     const QString path = PageAddress::PathInArchive(url);
 
     if (const auto reference = PageAddress::DeferredReference(path)) {
         if (auto target = Map(*reference, url, archivePath, &parsed))
-            return {ServeDecision::Redirect, {}, {}, *target};
+            return {{ServeDecision::Redirect, {}, {}, *target}};
         return {};
     }
     // "/" leads to the root part's own address, and an address made for
@@ -136,29 +136,49 @@ ServeDecision ArchiveServer::Decide(const QUrl &url, const QString &archivePath,
     const bool root = path == QLatin1String("/") && index.RootServePath() != path;
     if (root || PageAddress::VersionOf(url) != parsed.version) {
         const QUrl current = PageAddress::WithVersion(url, parsed.version);
-        return {ServeDecision::Redirect, {}, {}, root ? WithPath(current, index.RootServePath()) : current};
+        return {{ServeDecision::Redirect, {}, {}, root ? WithPath(current, index.RootServePath()) : current}};
     }
 
     const int part = index.FindByServePath(path);
-    if (part >= 0) {
-        const MhtPart &found = parsed.archive.parts[size_t(part)];
-        return {ServeDecision::Content, ContentTypeOf(found), ServedBytes(parsed.archive, part, url, index), {}};
-    }
+    if (part >= 0)
+        return {
+            {ServeDecision::Content, ContentTypeOf(parsed.archive.parts[size_t(part)]), {}, {}}, loaded.value(), part};
     if (auto sibling = SiblingPage(archivePath, url))
-        return {ServeDecision::Redirect, {}, {}, *sibling};
+        return {{ServeDecision::Redirect, {}, {}, *sibling}};
     return {};
+}
+
+ServeDecision ArchiveServer::WithBytes(Route route, const QUrl &url)
+{
+    if (route.part >= 0)
+        route.decision.data = ServedBytes(route.parsed->archive, route.part, url, route.parsed->index);
+    return route.decision;
+}
+
+std::optional<ArchiveServer::Route> ArchiveServer::DecideNow(const QUrl &url)
+{
+    if (PageAddress::IsOwnPage(url))
+        return Route{Notice(url)};
+    const QString archivePath = registry_.PathOf(url);
+    if (archivePath.isEmpty())
+        return Route{};
+    if (auto parsed = store_.Peek(archivePath))
+        return Decide(url, archivePath, parsed);
+    return std::nullopt;
 }
 
 std::optional<ServeDecision> ArchiveServer::TryServe(const QUrl &url)
 {
-    if (PageAddress::IsOwnPage(url))
-        return Notice(url);
-    const QString archivePath = registry_.PathOf(url);
-    if (archivePath.isEmpty())
-        return ServeDecision{};
-    if (auto parsed = store_.Peek(archivePath))
-        return Decide(url, archivePath, parsed);
-    return std::nullopt;
+    std::optional<Route> route = DecideNow(url);
+    if (!route || (route->part >= 0 && !route->parsed->archive.parts[size_t(route->part)].data.IsKept()))
+        return std::nullopt;
+    return WithBytes(std::move(*route), url);
+}
+
+bool ArchiveServer::MissingNow(const QUrl &url)
+{
+    const std::optional<Route> route = DecideNow(url);
+    return route && route->decision.kind == ServeDecision::NotFound;
 }
 
 std::optional<QByteArray> ArchiveServer::ServedTypeNow(const QUrl &url)
@@ -193,7 +213,7 @@ ServeDecision ArchiveServer::Serve(const QUrl &url)
     if (archivePath.isEmpty())
         return {};
     // Load answers from the cache when it can: one look-up, one stamp.
-    return Decide(url, archivePath, store_.Load(archivePath));
+    return WithBytes(Decide(url, archivePath, store_.Load(archivePath)), url);
 }
 
 ServeDecision ArchiveServer::ServeOffThread(const QUrl &url) noexcept
@@ -242,16 +262,18 @@ std::optional<QUrl> ArchiveServer::MapReference(const QUrl &url, const QUrl &con
 ReferenceAnswer ArchiveServer::MapReferenceNow(const QUrl &url, const QUrl &context)
 {
     if (context.scheme() != QLatin1String(kArchiveScheme))
-        return {};
+        return {ReferenceAnswer::Blocked, {}, QStringLiteral("asked by no page of the textbook")};
     const QString archivePath = registry_.PathOf(context);
     if (archivePath.isEmpty())
-        return {};
+        return {ReferenceAnswer::Blocked, {}, QStringLiteral("asked by a page of no archive")};
     if (auto parsed = store_.Peek(archivePath)) {
         if (auto target = Map(url, context, archivePath, parsed.get()))
-            return {ReferenceAnswer::Mapped, *target};
-        return {};
+            return {ReferenceAnswer::Mapped, *target, {}};
+        return {ReferenceAnswer::Blocked,
+                {},
+                QStringLiteral("neither a part of %1 nor a page beside it").arg(QFileInfo(archivePath).fileName())};
     }
-    return {ReferenceAnswer::Deferred, PageAddress::DeferredUrl(context, url)};
+    return {ReferenceAnswer::Deferred, PageAddress::DeferredUrl(context, url), {}};
 }
 
 } // namespace browser

@@ -23,7 +23,8 @@ struct ServeDecision {
 struct ReferenceAnswer {
     enum Kind { Mapped, Blocked, Deferred };
     Kind kind = Blocked;
-    QUrl target; // the mht:// URL for Mapped and Deferred
+    QUrl target;    // the mht:// URL for Mapped and Deferred
+    QString reason; // for Blocked: why, in a few words for the diagnostics
 };
 
 // The rules by which archives are served: kept apart from the web engine so
@@ -42,10 +43,17 @@ public:
     // (one leaving a pool task ends the program): any failure there, running
     // out of memory included, becomes our page naming the file.
     ServeDecision ServeOffThread(const QUrl &url) noexcept;
-    // The same when it can be answered at once; nothing when the archive
-    // must be parsed first.
+    // The same when it can be answered at once, for the user-interface
+    // thread: from what is decoded already (redirects, not found, our own
+    // pages, parts kept decoded). Nothing when the archive must be parsed
+    // first or the part decoded (which may read the file): Serve does that
+    // on another thread.
     std::optional<ServeDecision> TryServe(const QUrl &url);
 
+    // Whether `url` leads to nothing, known now from the part index alone
+    // (its archive at hand, or an address no archive stands for); never
+    // parses, never decodes.
+    bool MissingNow(const QUrl &url);
     // The type a part is served as, when its archive is at hand and `url`
     // names one of its parts; never parses.
     std::optional<QByteArray> ServedTypeNow(const QUrl &url);
@@ -69,7 +77,21 @@ public:
     ArchiveRegistry &Registry() { return registry_; }
 
 private:
-    ServeDecision Decide(const QUrl &url, const QString &archivePath, const ArchiveOrError &loaded);
+    // Where a request leads, found from the part index alone: a Content
+    // decision has no bytes yet, `part` of `parsed` holds them.
+    struct Route {
+        Route(ServeDecision decision = {}, std::shared_ptr<const ParsedArchive> parsed = {}, int part = -1)
+            : decision(std::move(decision)), parsed(std::move(parsed)), part(part)
+        {
+        }
+        ServeDecision decision;
+        std::shared_ptr<const ParsedArchive> parsed;
+        int part;
+    };
+    Route Decide(const QUrl &url, const QString &archivePath, const ArchiveOrError &loaded);
+    // The route from what is at hand; nothing when the archive must be parsed first.
+    std::optional<Route> DecideNow(const QUrl &url);
+    static ServeDecision WithBytes(Route route, const QUrl &url);
     std::optional<QUrl> Map(const QUrl &url, const QUrl &context, const QString &archivePath,
                             const ParsedArchive *parsed);
     std::optional<QUrl> SiblingPage(const QString &archivePath, const QUrl &reference);

@@ -19,7 +19,7 @@ struct ParsedArchive {
     QString version;  // of the file it was read from: tells its pages' addresses from the file's before
 };
 
-using ArchiveOrError = support::Expected<std::shared_ptr<const ParsedArchive>, ArchiveError>;
+using ArchiveOrError = ArchiveResult<std::shared_ptr<const ParsedArchive>>;
 
 // Where the server gets parsed archives from. Safe to use from any thread.
 //

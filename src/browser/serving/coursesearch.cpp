@@ -105,7 +105,8 @@ CourseSearch::Text CourseSearch::TextOf(const QString &path)
     // this page's error, not kept, and the search goes on.
     try {
         const ArchiveOrError loaded = store_.Load(path);
-        PageTextOrError read = loaded ? PageTextOf(loaded.value()->archive) : PageTextOrError(Failed(loaded.error()));
+        ArchiveResult<QString> read =
+            loaded ? PageTextOf(loaded.value()->archive) : ArchiveResult<QString>(Failed(loaded.error()));
         if (!read)
             text.error = DescribeArchiveError(path, read.error());
         else

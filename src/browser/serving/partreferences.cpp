@@ -119,7 +119,7 @@ QByteArray ServedBytes(const MhtArchive &archive, int number, const QUrl &partUr
     const MhtPart &part = archive.parts[size_t(number)];
     const bool html = part.mimeType == "text/html" || part.mimeType == "application/xhtml+xml";
     const bool css = part.mimeType == "text/css";
-    QByteArray bytes = part.data;
+    QByteArray bytes = part.data.Decoded();
     if (!html && !css)
         return bytes;
     PartReferences references(partUrl, index, number);

@@ -1,31 +1,19 @@
 #include "browser/serving/requestinterceptor.h"
 
-#include "browser/serving/archiveregistry.h"
-#include "browser/serving/archiveserver.h"
+#include "browser/serving/referenceverdict.h"
 
 namespace browser {
 
 void RequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
     const QUrl url = info.requestUrl();
-    const QString scheme = url.scheme();
-    if (scheme == QLatin1String(kArchiveScheme)) {
-        if (auto moved = server_.IntoArchiveOf(url, info.firstPartyUrl()))
-            info.redirect(*moved);
-        return;
-    }
-    if (scheme == QLatin1String("data"))
-        return;
-    // The initiator is an origin, and all archives share one: the page that
-    // asks is the one shown.
-    const QUrl context = info.firstPartyUrl();
-    // Runs on the user-interface thread: never parse here.
-    const ReferenceAnswer answer = server_.MapReferenceNow(url, context);
-    if (answer.kind == ReferenceAnswer::Blocked) {
+    // Runs on the user-interface thread: Judge never parses.
+    const ReferenceVerdict verdict = Judge(server_, url, info.firstPartyUrl(), Asked::Request);
+    if (verdict.kind == ReferenceVerdict::Blocked) {
         info.block(true);
         emit RequestBlocked(url);
-    } else {
-        info.redirect(answer.target);
+    } else if (verdict.kind == ReferenceVerdict::Redirected) {
+        info.redirect(verdict.target);
     }
 }
 

@@ -11,9 +11,9 @@ class ArchiveServer;
 struct ServeDecision;
 
 // Answers mht:// requests from the archives and maps cid: references onto
-// them. An archive not parsed yet is parsed on `pool`, and the request is
-// answered when that is done: the user-interface thread never waits for a
-// file.
+// them. An archive not parsed yet is parsed on `pool`, and a part not kept
+// decoded is decoded there, the request answered when that is done: the
+// user-interface thread never waits for a file nor decodes a part.
 class SchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
@@ -29,7 +29,8 @@ signals:
     void PartMissing(const QUrl &url);
 
 private:
-    void Answer(QWebEngineUrlRequestJob *job, const ServeDecision &decision);
+    // `when`: how the answer was made, for the diagnostics.
+    void Answer(QWebEngineUrlRequestJob *job, const ServeDecision &decision, const char *when);
 
     ArchiveServer &server_;
     QThreadPool &pool_;

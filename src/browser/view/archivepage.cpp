@@ -1,8 +1,7 @@
 #include "browser/view/archivepage.h"
 
-#include "browser/serving/archiveregistry.h"
 #include "browser/serving/archiveserver.h"
-#include "archive/parttypes.h"
+#include "browser/serving/referenceverdict.h"
 
 #include <QTimer>
 
@@ -30,13 +29,6 @@ private:
     ArchivePage *opener_;
 };
 
-bool IsInArchive(const QUrl &url)
-{
-    return url.scheme() == QLatin1String(kArchiveScheme) || url.scheme() == QLatin1String(kCidScheme);
-}
-
-QUrl WithoutFragment(const QUrl &url) { return url.adjusted(QUrl::RemoveFragment); }
-
 } // namespace
 
 ArchivePage::ArchivePage(QWebEngineProfile *profile, ArchiveServer &server, QObject *parent)
@@ -50,7 +42,7 @@ void ArchivePage::LoadSoon(const QUrl &target)
     QTimer::singleShot(0, this, [this, target] { LoadForCommand(target); });
 }
 
-void ArchivePage::CommandOpens(const QUrl &url) { commandOpens_ = WithoutFragment(url); }
+void ArchivePage::CommandOpens(const QUrl &url) { commandOpens_ = PageAddress::PageOf(url); }
 
 void ArchivePage::LoadForCommand(const QUrl &url)
 {
@@ -63,7 +55,7 @@ void ArchivePage::NavigationStarts(const QUrl &url, NavigationType type)
     // A redirect goes on with the navigation it came from.
     if (type == NavigationTypeRedirect)
         return;
-    const bool begun = !commandOpens_.isEmpty() && commandOpens_ == WithoutFragment(url);
+    const bool begun = !commandOpens_.isEmpty() && commandOpens_ == PageAddress::PageOf(url);
     commandOpens_.clear();
     if (!begun)
         server_.BeginCommand();
@@ -72,62 +64,33 @@ void ArchivePage::NavigationStarts(const QUrl &url, NavigationType type)
 void ArchivePage::OpenHere(const QUrl &url)
 {
     server_.BeginCommand();
-    if (IsInArchive(url)) {
-        LoadForCommand(url);
-        return;
-    }
-    const ReferenceAnswer answer = server_.MapReferenceNow(url, this->url());
-    if (answer.kind == ReferenceAnswer::Blocked) {
-        emit RequestBlocked(url);
+    const ReferenceVerdict verdict = Judge(server_, url, this->url(), Asked::Page);
+    if (verdict.kind == ReferenceVerdict::Blocked)
+        Refuse(url, verdict, true);
+    else
+        LoadForCommand(verdict.kind == ReferenceVerdict::Redirected ? verdict.target : url);
+}
+
+void ArchivePage::Refuse(const QUrl &url, const ReferenceVerdict &verdict, bool isMainFrame)
+{
+    emit RequestBlocked(url);
+    if (isMainFrame && verdict.outside)
         emit LeadsOutside(url);
-    } else {
-        LoadForCommand(answer.target);
-    }
 }
 
 bool ArchivePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    const QString scheme = url.scheme();
     if (isMainFrame)
         NavigationStarts(url, type);
-    if (isMainFrame && scheme == QLatin1String(kArchiveScheme)) {
-        if (auto moved = server_.IntoArchiveOf(url, this->url())) {
-            LoadSoon(*moved);
-            return false;
-        }
-        // A link to a part the archive does not hold gets our page saying so,
-        // instead of a click that does nothing.
-        const std::optional<ServeDecision> now = server_.TryServe(url);
-        if (now && now->kind == ServeDecision::NotFound) {
-            LoadSoon(PageAddress::MissingPageUrl(url));
-            return false;
-        }
-    }
-    // A part the view cannot show would be downloaded, a file written before
-    // anyone is asked: a link, a frame or a refresh to it goes nowhere.
-    if (scheme == QLatin1String(kArchiveScheme)) {
-        if (const std::optional<QByteArray> type = server_.ServedTypeNow(url); type && !IsShownInView(*type)) {
-            emit RequestBlocked(url);
-            return false;
-        }
-    }
-    if (IsInArchive(url) || url == QUrl(QStringLiteral("about:blank")))
-        return true;
-    // Frames may hold inline documents; a page of its own may not.
-    if (scheme == QLatin1String("data"))
-        return !isMainFrame;
-    // A link or frame written as a file or web address: follow it only when
-    // it names a part of this archive or a sibling page.
-    const ReferenceAnswer answer = server_.MapReferenceNow(url, this->url());
-    if (answer.kind == ReferenceAnswer::Blocked) {
-        emit RequestBlocked(url);
-        if (isMainFrame)
-            emit LeadsOutside(url);
-        return false;
+    const ReferenceVerdict verdict = Judge(server_, url, this->url(), isMainFrame ? Asked::Page : Asked::Frame);
+    switch (verdict.kind) {
+    case ReferenceVerdict::AsIs: return true;
+    case ReferenceVerdict::Blocked: Refuse(url, verdict, isMainFrame); return false;
+    case ReferenceVerdict::Redirected: break;
     }
     if (!isMainFrame)
-        return true; // the interceptor redirects the frame's request into the archive
-    LoadSoon(answer.target);
+        return true; // the interceptor gives the frame's request the same redirect
+    LoadSoon(verdict.target);
     return false;
 }
 

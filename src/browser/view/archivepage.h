@@ -6,6 +6,7 @@
 namespace browser {
 
 class ArchiveServer;
+struct ReferenceVerdict;
 
 // A page that keeps link navigation inside the archives: links to other
 // saved pages are turned into their mht:// URLs, all others go nowhere.
@@ -42,6 +43,8 @@ private:
     void LoadForCommand(const QUrl &url);
     // Loads `target` soon, for the command that asked.
     void LoadSoon(const QUrl &target);
+    // Tells that a navigation to `url` was refused.
+    void Refuse(const QUrl &url, const ReferenceVerdict &verdict, bool isMainFrame);
 
     ArchiveServer &server_;
     QUrl commandOpens_; // what the command that has begun opens, until its navigation starts

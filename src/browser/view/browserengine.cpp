@@ -5,7 +5,6 @@
 #include "archive/parsebound.h"
 #include "browser/serving/requestinterceptor.h"
 #include "browser/serving/schemehandler.h"
-#include "windowing/application.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -34,12 +33,14 @@ bool IsExecutableFile(const QString &path)
 
 void BrowserEngine::RegisterSchemes()
 {
-    // The reader writes nothing: no compiled shaders under ~/.cache, from Qt
-    // or from the software GL driver.
-    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
-    for (const char *name : {"MESA_SHADER_CACHE_DISABLE", "MESA_GLSL_CACHE_DISABLE"})
-        if (qEnvironmentVariableIsEmpty(name))
-            qputenv(name, "true");
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    // On Linux the engine builds no accessibility tree of the page unless told
+    // before it starts; it is then built only while a screen reader listens.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
 
     QWebEngineUrlScheme archive(kArchiveScheme);
     archive.setSyntax(QWebEngineUrlScheme::Syntax::Host);
@@ -81,8 +82,6 @@ BrowserEngine &BrowserEngine::Instance()
     if (!g_engine) {
         CheckHelperProcess();
         g_engine = new BrowserEngine;
-        if (auto *app = windowing::TApplication::Instance())
-            app->AddShutdownStep([] { Release(); });
     }
     return *g_engine;
 }

@@ -20,8 +20,8 @@ class SchemeHandler;
 class BrowserEngine : public QObject {
     Q_OBJECT
 public:
-    // Must run before the QApplication exists: registers the schemes and
-    // keeps the graphics stack under the engine from caching to disk.
+    // Registers the schemes, before any engine object exists (where the
+    // engine is linked into the program, before the QApplication); once.
     static void RegisterSchemes();
     // Throws EOleSysError when the engine's helper process cannot be found,
     // which would otherwise abort the process on the first engine object.
@@ -30,7 +30,7 @@ public:
 
     // The program's one engine, created on first use: cheap, as the web
     // engine itself starts only with the profile. Released by Release()
-    // after every view is gone.
+    // after every view is gone (the module's shutdown).
     static BrowserEngine &Instance();
     static void Release();
 

@@ -12,7 +12,7 @@ namespace {
 Result<SkinModel> ModelFrom(const Result<SkinPackage> &package)
 {
     if (!package)
-        return Failure(package.error().message);
+        return Failed(package.error().message);
     return SkinModel::FromPackage(package.value());
 }
 
@@ -20,7 +20,7 @@ Result<SkinModel> ReadPackedFile(const QString &path)
 {
     Result<QByteArray> bytes = ReadWholeFile(path, MaxSkinSize);
     if (!bytes)
-        return Failure(bytes.error().message);
+        return Failed(bytes.error().message);
     return ModelFrom(ReadSkinPackage(bytes.value()));
 }
 

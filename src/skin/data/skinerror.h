@@ -17,8 +17,8 @@ struct SkinError {
 template <class T>
 using Result = support::Expected<T, SkinError>;
 
-// The failed Result saying why.
-inline support::Unexpected<SkinError> Failure(QString message)
+// The failed Result saying why (named as the archive's and the packer's are).
+inline support::Unexpected<SkinError> Failed(QString message)
 {
     return support::Unexpected<SkinError>(SkinError{std::move(message)});
 }

@@ -12,14 +12,14 @@ Result<QByteArray> ReadWholeFile(const QString &path, qsizetype limit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Failure(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        return Failed(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
     if (file.size() > limit)
-        return Failure(QStringLiteral("%1 is above the limit of %2 bytes").arg(path).arg(limit));
+        return Failed(QStringLiteral("%1 is above the limit of %2 bytes").arg(path).arg(limit));
     QByteArray data = file.read(limit + 1);
     if (data.size() > limit)
-        return Failure(QStringLiteral("%1 is above the limit of %2 bytes").arg(path).arg(limit));
+        return Failed(QStringLiteral("%1 is above the limit of %2 bytes").arg(path).arg(limit));
     if (file.error() != QFileDevice::NoError)
-        return Failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        return Failed(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     return data;
 }
 
@@ -28,7 +28,7 @@ Result<SkinPackage> ReadSkinFolder(const QString &folder)
     const QDir dir(folder);
     const QString optionsPath = FindFileIgnoringCase(dir, QStringLiteral("Options.dat"));
     if (optionsPath.isEmpty())
-        return Failure(QStringLiteral("%1 holds no Options.dat").arg(folder));
+        return Failed(QStringLiteral("%1 holds no Options.dat").arg(folder));
 
     QStringList names{QFileInfo(optionsPath).fileName()};
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -42,10 +42,10 @@ Result<SkinPackage> ReadSkinFolder(const QString &folder)
     for (const QString &name : names) {
         Result<QByteArray> data = ReadWholeFile(dir.filePath(name), MaxMemberSize);
         if (!data)
-            return Failure(data.error().message);
+            return Failed(data.error().message);
         total += data.value().size();
         if (total > MaxSkinSize)
-            return Failure(QStringLiteral("%1 holds more than %2 bytes").arg(folder).arg(MaxSkinSize));
+            return Failed(QStringLiteral("%1 holds more than %2 bytes").arg(folder).arg(MaxSkinSize));
         members.append({name, std::move(data).value()});
     }
     return SkinPackage(std::move(members));

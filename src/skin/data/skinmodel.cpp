@@ -86,20 +86,20 @@ Result<SkinModel> SkinModel::FromPackage(const SkinPackage &package)
 {
     const SkinPackageMember *optionsMember = package.Options();
     if (!optionsMember)
-        return Failure(QStringLiteral("the skin has no Options.dat"));
+        return Failed(QStringLiteral("the skin has no Options.dat"));
     Result<SkinOptions> options = SkinOptions::Parse(optionsMember->data);
     if (!options)
-        return Failure(QStringLiteral("Options.dat is damaged: ") + options.error().message);
+        return Failed(QStringLiteral("Options.dat is damaged: ") + options.error().message);
 
     SkinModel model;
     model.options_ = std::move(options).value();
     if (!model.options_.HasSection(GlobalSection))
-        return Failure(QStringLiteral("Options.dat has no [GLOBALINFO] section"));
+        return Failed(QStringLiteral("Options.dat has no [GLOBALINFO] section"));
     const QString masterName = model.options_.OwnValue(GlobalSection, u"MASTERBITMAP").value_or(QString());
     if (masterName.isEmpty())
-        return Failure(QStringLiteral("[GLOBALINFO] names no MASTERBITMAP"));
+        return Failed(QStringLiteral("[GLOBALINFO] names no MASTERBITMAP"));
     if (!package.ImageByCapitalName(masterName))
-        return Failure(QStringLiteral("the master bitmap %1 is not in the skin").arg(masterName));
+        return Failed(QStringLiteral("the master bitmap %1 is not in the skin").arg(masterName));
 
     for (const SkinPackageMember &member : package.Members()) {
         if (SkinPackage::IsOptionsName(member.name))
@@ -111,7 +111,7 @@ Result<SkinModel> SkinModel::FromPackage(const SkinPackage &package)
     }
     model.master_ = model.images_.value(masterName);
     if (model.master_.isNull())
-        return Failure(QStringLiteral("the master bitmap %1 cannot be decoded").arg(masterName));
+        return Failed(QStringLiteral("the master bitmap %1 cannot be decoded").arg(masterName));
 
     model.version_ = VersionText(model.options_.OwnValue(GlobalSection, u"VERSION").value_or(QString()));
     return model;

@@ -23,7 +23,7 @@ Result<SkinOptions> SkinOptions::Parse(QByteArrayView text)
     if (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
     if (text.contains('\0'))
-        return Failure(QStringLiteral("options text holds a NUL byte"));
+        return Failed(QStringLiteral("options text holds a NUL byte"));
 
     SkinOptions options;
     Section *current = nullptr;
@@ -38,10 +38,10 @@ Result<SkinOptions> SkinOptions::Parse(QByteArrayView text)
 
         if (line.startsWith(u'[')) {
             if (!line.endsWith(u']') || line.size() < 3)
-                return Failure(QStringLiteral("line %1: a section header must read [NAME]").arg(lineNumber));
+                return Failed(QStringLiteral("line %1: a section header must read [NAME]").arg(lineNumber));
             const QStringView name = line.sliced(1, line.size() - 2).trimmed();
             if (name.isEmpty())
-                return Failure(QStringLiteral("line %1: empty section name").arg(lineNumber));
+                return Failed(QStringLiteral("line %1: empty section name").arg(lineNumber));
             const QString key = Capitals(name);
             auto found = options.index_.constFind(key);
             if (found == options.index_.cend()) {
@@ -54,12 +54,12 @@ Result<SkinOptions> SkinOptions::Parse(QByteArrayView text)
 
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0)
-            return Failure(QStringLiteral("line %1 is neither [SECTION] nor KEY=VALUE").arg(lineNumber));
+            return Failed(QStringLiteral("line %1 is neither [SECTION] nor KEY=VALUE").arg(lineNumber));
         const QStringView key = line.first(equals).trimmed();
         if (key.isEmpty())
-            return Failure(QStringLiteral("line %1: empty key").arg(lineNumber));
+            return Failed(QStringLiteral("line %1: empty key").arg(lineNumber));
         if (!current)
-            return Failure(QStringLiteral("line %1: key before the first section").arg(lineNumber));
+            return Failed(QStringLiteral("line %1: key before the first section").arg(lineNumber));
         const QString name = Capitals(key);
         if (!current->values.contains(name))
             current->values.insert(name, line.sliced(equals + 1).trimmed().toString());

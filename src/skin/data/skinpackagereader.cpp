@@ -134,18 +134,18 @@ Result<SkinPackage> ReadSkinPackage(QByteArrayView bytes)
 {
     Cursor cursor(bytes);
     if (cursor.Remaining() < 8)
-        return Failure(QStringLiteral("package is %1 bytes, too short for its header").arg(bytes.size()));
+        return Failed(QStringLiteral("package is %1 bytes, too short for its header").arg(bytes.size()));
     if (QByteArrayView(cursor.Here(), 4) != QByteArrayView("ASzf"))
-        return Failure(QStringLiteral("package does not start with the signature \"ASzf\""));
+        return Failed(QStringLiteral("package does not start with the signature \"ASzf\""));
     cursor.Skip(4);
 
     const qint32 count = *cursor.ReadInt32();
     if (count < 0)
-        return Failure(QStringLiteral("negative member count %1").arg(count));
+        return Failed(QStringLiteral("negative member count %1").arg(count));
     if (count > cursor.Remaining() / MinMemberBytes)
-        return Failure(QStringLiteral("member count %1 cannot fit in the %2 bytes that follow")
-                           .arg(count)
-                           .arg(cursor.Remaining()));
+        return Failed(QStringLiteral("member count %1 cannot fit in the %2 bytes that follow")
+                          .arg(count)
+                          .arg(cursor.Remaining()));
 
     QList<SkinPackageMember> members;
     members.reserve(count);
@@ -156,39 +156,39 @@ Result<SkinPackage> ReadSkinPackage(QByteArrayView bytes)
 
         const std::optional<qint32> nameLength = cursor.ReadInt32();
         if (!nameLength)
-            return Failure(where + QStringLiteral("name length runs past the end"));
+            return Failed(where + QStringLiteral("name length runs past the end"));
         if (*nameLength <= 0 || *nameLength > MaxMemberNameLength)
-            return Failure(
+            return Failed(
                 where +
                 QStringLiteral("name length %1 is not between 1 and %2").arg(*nameLength).arg(MaxMemberNameLength));
         if (*nameLength > cursor.Remaining())
-            return Failure(where + QStringLiteral("name of %1 bytes runs past the end").arg(*nameLength));
+            return Failed(where + QStringLiteral("name of %1 bytes runs past the end").arg(*nameLength));
         const QString name = QString::fromLatin1(cursor.Here(), *nameLength);
         cursor.Skip(*nameLength);
 
         const std::optional<qint32> size = cursor.ReadInt32();
         if (!size)
-            return Failure(where + QStringLiteral("unpacked size runs past the end"));
+            return Failed(where + QStringLiteral("unpacked size runs past the end"));
         if (*size < 0)
-            return Failure(where + QStringLiteral("negative unpacked size %1").arg(*size));
+            return Failed(where + QStringLiteral("negative unpacked size %1").arg(*size));
         if (*size > MaxMemberSize)
-            return Failure(where +
-                           QStringLiteral("unpacked size %1 is above the limit of %2").arg(*size).arg(MaxMemberSize));
+            return Failed(where +
+                          QStringLiteral("unpacked size %1 is above the limit of %2").arg(*size).arg(MaxMemberSize));
         total += *size;
         if (total > MaxSkinSize)
-            return Failure(where + QStringLiteral("the members add up to more than %1 bytes").arg(MaxSkinSize));
+            return Failed(where + QStringLiteral("the members add up to more than %1 bytes").arg(MaxSkinSize));
         if (cursor.Remaining() == 0)
-            return Failure(where + QStringLiteral("zlib stream is missing"));
+            return Failed(where + QStringLiteral("zlib stream is missing"));
 
         InflateResult inflated = InflateExactly(cursor.Here(), cursor.Remaining(), *size);
         if (!inflated.error.isEmpty())
-            return Failure(where + QStringLiteral("\"%1\" ").arg(name) + inflated.error);
+            return Failed(where + QStringLiteral("\"%1\" ").arg(name) + inflated.error);
         cursor.Skip(inflated.consumed);
         members.append({name, std::move(inflated.data)});
     }
 
     if (cursor.Remaining() != 0)
-        return Failure(QStringLiteral("%1 trailing bytes after the last member").arg(cursor.Remaining()));
+        return Failed(QStringLiteral("%1 trailing bytes after the last member").arg(cursor.Remaining()));
     return SkinPackage(std::move(members));
 }
 

@@ -31,9 +31,9 @@ Result<QByteArray> WriteSkinPackage(const SkinPackage &package)
     AppendInt32(out, qint32(package.Members().size()));
     for (const SkinPackageMember &member : package.Members()) {
         if (member.name.isEmpty() || member.name.size() > MaxMemberNameLength || !IsEightBit(member.name))
-            return Failure(QStringLiteral("member name \"%1\" is empty, too long or not 8-bit").arg(member.name));
+            return Failed(QStringLiteral("member name \"%1\" is empty, too long or not 8-bit").arg(member.name));
         if (member.data.size() > MaxMemberSize)
-            return Failure(
+            return Failed(
                 QStringLiteral("member \"%1\" is above the limit of %2 bytes").arg(member.name).arg(MaxMemberSize));
 
         const QByteArray name = member.name.toLatin1();
@@ -47,7 +47,7 @@ Result<QByteArray> WriteSkinPackage(const SkinPackage &package)
                                    reinterpret_cast<const Bytef *>(member.data.constData()), uLong(member.data.size()),
                                    Z_DEFAULT_COMPRESSION);
         if (code != Z_OK)
-            return Failure(QStringLiteral("zlib could not compress \"%1\" (error %2)").arg(member.name).arg(code));
+            return Failed(QStringLiteral("zlib could not compress \"%1\" (error %2)").arg(member.name).arg(code));
         out.append(packed.constData(), qsizetype(packedSize));
     }
     return out;

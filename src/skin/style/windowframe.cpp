@@ -219,8 +219,18 @@ bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick: return DoubleClicked(static_cast<QMouseEvent *>(event));
     case QEvent::Leave: SetHovered(QStyle::SC_None); break;
     case QEvent::Show: WatchMenuKey(); break;
-    case QEvent::Resize: UpdateShape(); break;
+    case QEvent::WinIdChange:
+        // A new native window (a GL view joined): the watch was on the old one.
+        menuKeyWatched_ = false;
+        if (window_->isVisible())
+            WatchMenuKey();
+        break;
+    case QEvent::Resize:
+        FinishRestore();
+        UpdateShape();
+        break;
     case QEvent::WindowStateChange:
+        FinishRestore();
         UpdateFrameShown();
         RepaintTitle();
         break;
@@ -566,7 +576,12 @@ void WindowFrame::KeepNormalGeometry()
 
 void WindowFrame::LeaveEnlarged()
 {
+    // A Wayland compositor (weston) takes leaving full screen as going back
+    // to the state or the size before it, maximised, and says so only in
+    // its answer.
+    const bool fromFullScreen = window_->isFullScreen();
     window_->setWindowState(window_->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    toNormal_ = fromFullScreen && QGuiApplication::platformName() != u"xcb";
     // Under X11 the geometry is put back too, for a manager that does not;
     // elsewhere the compositor does it (a size of our own while it still
     // holds the window maximised is a protocol error there).
@@ -575,11 +590,28 @@ void WindowFrame::LeaveEnlarged()
     RepaintTitle();
 }
 
+void WindowFrame::FinishRestore()
+{
+    if (!toNormal_ || window_->isFullScreen())
+        return;
+    if (window_->isMaximized()) {
+        window_->setWindowState(window_->windowState() & ~Qt::WindowMaximized);
+        return;
+    }
+    // Out of full screen in the normal state but at the size of the state
+    // before it: a normal window's size is the program's to choose.
+    if (normalGeometry_.isValid() && window_->size() != normalGeometry_.size()) {
+        toNormal_ = false;
+        window_->resize(normalGeometry_.size());
+    }
+}
+
 void WindowFrame::ToggleMaximized()
 {
     // Only the state is asked for where the window manager keeps it: some
     // take a window sized to the whole monitor as a full-screen request.
     // Where nobody keeps it, the program sets the geometry itself.
+    toNormal_ = false;
     if (Enlarged()) {
         LeaveEnlarged();
         return;
@@ -598,6 +630,7 @@ void WindowFrame::ToggleFullScreen()
 {
     if (!window_)
         return;
+    toNormal_ = false;
     const bool keeps = windowing::native::WindowSystemKeepsState(FullScreenState);
     if (window_->isFullScreen()) {
         const Qt::WindowStates back = window_->windowState() & ~Qt::WindowFullScreen;

@@ -102,6 +102,8 @@ private:
     void RepaintTitle();
     void KeepNormalGeometry();
     void LeaveEnlarged();
+    // The rest of a Restore out of full screen, once the window system has answered.
+    void FinishRestore();
     void CheckMinimized();
 
     QPointer<QWidget> window_;
@@ -132,6 +134,9 @@ private:
     QPoint pressGlobal_;
     QRect startGeometry_;
     QRect normalGeometry_; // before our own maximise or full screen
+    // Restore out of full screen asked for the normal state; a compositor
+    // may answer with the state or the size before full screen.
+    bool toNormal_ = false;
     bool cursorSet_ = false;
     bool hadMouseTracking_ = false;
 };
