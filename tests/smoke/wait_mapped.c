@@ -92,13 +92,16 @@ int main(int argc, char **argv)
     XSetErrorHandler(handler);
     const long timeout = atol(argv[2]);
     const struct timespec step = {0, 2000000};
-    for (long waited = 0; waited <= timeout; waited += 2) {
+    int rc = 1;
+    for (long waited = 0; waited <= timeout && rc; waited += 2) {
         const Window w = find(d, DefaultRootWindow(d), argv[1]);
         if (w) {
             printf("%lu\n", (unsigned long)w);
-            return 0;
+            rc = 0;
+        } else {
+            nanosleep(&step, NULL);
         }
-        nanosleep(&step, NULL);
     }
-    return 1;
+    XCloseDisplay(d);
+    return rc;
 }
