@@ -197,7 +197,8 @@ reader_pid=""
 [ "$rc" -eq 0 ] || { on_failure; fail "exit code $rc after Exit"; }
 echo "  Exit: the reader ended with code 0"
 
-out=$("${as_student[@]}" textbook-course /home/student 2>&1) && rc=0 || rc=$?
+# Without a display, as from a terminal's script: the refusal in words, no box to wait on.
+out=$("${as_student[@]}" DISPLAY= textbook-course /home/student 2>&1) && rc=0 || rc=$?
 [ "$rc" -eq 2 ] || fail "textbook-course on a folder without Data: exit $rc"
 echo "  textbook-course /home/student -> exit 2: $out"
 kill "$xvfb_pid" 2>/dev/null || true
